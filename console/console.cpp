@@ -1,0 +1,77 @@
+#include "console/console.hpp"
+
+#include "console/clock.hpp"
+#include "console/host_closed.hpp"
+#include "console/line_editor.hpp"
+
+#include <string>
+
+namespace zv::console {
+
+Console::Console(platform::Platform& host) : host_(host), music_(host) {}
+
+void Console::print_line(std::string_view cp850) {
+    screen_.print(cp850);
+    screen_.new_line();
+}
+
+void Console::empty_lines(int count) {
+    for (int i = 0; i < count; ++i) {
+        screen_.new_line();
+    }
+}
+
+std::string Console::read_key() {
+    const auto key = host_.read_key(platform::KeyReader::key, screen_.frame());
+    if (!key) {
+        throw HostClosed{};
+    }
+    return std::string(1, static_cast<char>(key->code));
+}
+
+std::string Console::read_line(std::string_view prompt) {
+    screen_.print(prompt);
+    const std::string line = edit_line(screen_, [this] {
+        const auto key = host_.read_key(platform::KeyReader::line, screen_.frame());
+        if (!key) {
+            throw HostClosed{};
+        }
+        return *key;
+    });
+    return first_field(line);
+}
+
+float Console::read_clock() {
+    return clock_seconds(clock_tick_of_day(host_.now()));
+}
+
+void Console::wait_for_next_clock_tick() {
+    if (!host_.sleep_until(start_of_next_clock_tick(host_.now()), screen_.frame())) {
+        throw HostClosed{};
+    }
+}
+
+void Console::play(std::string_view music, std::span<const MusicVariable> variables) {
+    music_.play(music, variables, screen_.frame());
+}
+
+void Console::beep() {
+    music_.beep(screen_.frame());
+}
+
+std::optional<platform::RecordsFailure> Console::append_records_line(std::string_view line) {
+    return platform::append_records_line(host_.records_folder(), line);
+}
+
+void Console::report_system_error(const platform::RecordsFailure& failure) {
+    host_.close_display();
+    music_.play_out(screen_.frame());
+    host_.report_error("Error " + std::to_string(failure.error_number) +
+                       " at pgm-ctr: " + std::to_string(static_cast<int>(failure.step)));
+}
+
+void Console::end_program() {
+    music_.play_out(screen_.frame());
+}
+
+} // namespace zv::console

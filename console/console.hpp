@@ -1,0 +1,74 @@
+// The presentation services the game flow calls: screen, text and drawing, keyboard and line
+// editor, clock, random generator, music and the records file. The console speaks to the host
+// through the Platform interface and to nothing else.
+#pragma once
+
+#include "console/music_player.hpp"
+#include "console/random_generator.hpp"
+#include "console/screen.hpp"
+#include "platform/platform.hpp"
+#include "platform/records_file.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zv::console {
+
+class Console {
+public:
+    explicit Console(platform::Platform& host);
+
+    // Screen and text.
+    void set_graphics_mode() { screen_.clear(); } // 640 × 480, 16 colours, 80 × 30 text
+    void clear() { screen_.clear(); }
+    void print(std::string_view cp850) { screen_.print(cp850); }
+    void print_line(std::string_view cp850);
+    void print_number(float value) { screen_.print_number(value); }
+    void new_line() { screen_.new_line(); }
+    void empty_lines(int count);
+    const Screen& screen() const { return screen_; }
+
+    // Drawing.
+    void line(int x1, int y1, int x2, int y2, int colour) { screen_.line(x1, y1, x2, y2, colour); }
+    void box(int x1, int y1, int x2, int y2, int colour) { screen_.box(x1, y1, x2, y2, colour); }
+    void filled_box(int x1, int y1, int x2, int y2, int colour) {
+        screen_.filled_box(x1, y1, x2, y2, colour);
+    }
+    void circle(int x, int y, int radius, int colour) { screen_.circle(x, y, radius, colour); }
+
+    // Keyboard: one key without echo, as a one-character string (code 0 for keys without a
+    // character); a line after a prompt, with echo, reduced to its first field.
+    std::string read_key();
+    std::string read_line(std::string_view prompt);
+
+    // Clock and random generator.
+    float read_clock();
+    void reseed(float seed) { random_.reseed(seed); }
+    double next_random() { return random_.next(); }
+    // Waits, without using the processor, until the clock reading has moved on to its next tick.
+    void wait_for_next_clock_tick();
+
+    // Sound.
+    void play(std::string_view music, std::span<const MusicVariable> variables = {});
+    void beep();
+    const MusicState& music_state() const { return music_.state(); }
+
+    // The records file and the system error report.
+    platform::Date today() { return host_.today(); }
+    std::optional<platform::RecordsFailure> append_records_line(std::string_view line);
+    // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S".
+    void report_system_error(const platform::RecordsFailure& failure);
+
+    // Ending the program: queued music plays to its end first.
+    void end_program();
+
+private:
+    platform::Platform& host_;
+    Screen screen_;
+    RandomGenerator random_;
+    MusicPlayer music_;
+};
+
+} // namespace zv::console

@@ -1,0 +1,68 @@
+#include "console/line_editor.hpp"
+
+namespace zv::console {
+
+namespace {
+constexpr std::uint8_t enter = 13;
+constexpr std::uint8_t escape = 27;
+constexpr std::uint8_t backspace = 8;
+
+// Takes the last character back off the screen: the cursor steps back and the cell is blanked.
+void erase_last(Screen& screen, std::string& line) {
+    line.pop_back();
+    screen.step_back();
+    screen.erase_at_cursor();
+}
+} // namespace
+
+std::string edit_line(Screen& screen, const std::function<platform::KeyEvent()>& next_key) {
+    std::string line;
+    for (;;) {
+        screen.invert_at_cursor();
+        platform::KeyEvent key;
+        try {
+            key = next_key();
+        } catch (...) {
+            screen.invert_at_cursor();
+            throw;
+        }
+        screen.invert_at_cursor();
+
+        if (key.key == platform::Key::left ||
+            (key.key == platform::Key::character && key.code == backspace)) {
+            if (!line.empty()) {
+                erase_last(screen, line);
+            }
+        } else if (key.key != platform::Key::character) {
+            // Other keys without a character are ignored.
+        } else if (key.code == enter) {
+            screen.new_line();
+            return line;
+        } else if (key.code == escape) {
+            while (!line.empty()) {
+                erase_last(screen, line);
+            }
+        } else if (key.code < 0x20) {
+            // Tab and the other control characters are ignored.
+        } else if (line.size() < line_editor_limit) {
+            line += static_cast<char>(key.code);
+            screen.put_char(key.code);
+        }
+    }
+}
+
+std::string first_field(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() &&
+           (line[start] == ' ' || line[start] == '\t' || line[start] == '\n')) {
+        ++start;
+    }
+    line.remove_prefix(start);
+    if (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+        return std::string(line.substr(0, line.find('"')));
+    }
+    return std::string(line.substr(0, line.find(',')));
+}
+
+} // namespace zv::console
