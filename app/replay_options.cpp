@@ -1,0 +1,78 @@
+#include "app/replay_options.hpp"
+
+#include <charconv>
+
+namespace zv::app {
+
+namespace {
+
+template <typename T>
+bool parse_whole(std::string_view text, T& value) {
+    if (text.empty()) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool is_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool parse_date(std::string_view text, platform::Date& date) {
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-' || !is_digits(text.substr(0, 2)) ||
+        !is_digits(text.substr(3, 2)) || !is_digits(text.substr(6, 4))) {
+        return false;
+    }
+    parse_whole(text.substr(0, 2), date.month);
+    parse_whole(text.substr(3, 2), date.day);
+    parse_whole(text.substr(6, 4), date.year);
+    return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
+}
+
+} // namespace
+
+std::variant<ReplayCommand, std::string>
+parse_replay_arguments(const std::vector<std::string>& args) {
+    ReplayCommand command;
+    bool have_script = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool is_option = arg.size() > 1 && arg[0] == '-';
+        if (!is_option) {
+            if (have_script) {
+                return "more than one SCRIPT given";
+            }
+            command.script = arg;
+            have_script = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            return "option " + arg + " needs a value";
+        }
+        const std::string& value = args[++i];
+        if (arg == "--start-tick") {
+            std::int64_t tick = 0;
+            if (!is_digits(value) || !parse_whole(value, tick) || tick >= zv::clock_ticks_per_day) {
+                return "--start-tick takes a whole number from 0 to 1573039, not '" + value + "'";
+            }
+            command.options.start_tick = tick;
+        } else if (arg == "--date") {
+            if (!parse_date(value, command.options.date)) {
+                return "--date takes a date as MM-DD-YYYY, not '" + value + "'";
+            }
+        } else if (arg == "--records-dir") {
+            command.options.records_dir = value;
+        } else if (arg == "--shots") {
+            command.options.shots_dir = value;
+        } else {
+            return "unknown option " + arg;
+        }
+    }
+    if (!have_script) {
+        return "no SCRIPT given";
+    }
+    return command;
+}
+
+} // namespace zv::app

@@ -1,0 +1,25 @@
+// The replay tool's command line.
+#pragma once
+
+#include "platform/scripted/scripted_host.hpp"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zv::app {
+
+struct ReplayCommand {
+    platform::ScriptedOptions options;
+    std::string script; // a path, or "-" for standard input
+};
+
+// The command, or the reason the arguments are bad.
+std::variant<ReplayCommand, std::string>
+parse_replay_arguments(const std::vector<std::string>& args);
+
+inline constexpr const char* replay_usage =
+    "usage: zelvorantiquembrasol-replay [--start-tick N] [--date MM-DD-YYYY] "
+    "[--records-dir DIR] [--shots DIR] SCRIPT";
+
+} // namespace zv::app

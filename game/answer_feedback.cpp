@@ -1,0 +1,65 @@
+// The verdicts on an answer: a message, a frame, a face, the score moved by 10 and a rising
+// figure of one note played in higher and higher octaves.
+#include "game/stages.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace zv::game {
+
+namespace {
+
+// A number as text the way the game converts it: a blank before a non-negative number.
+std::string number_text(std::int16_t value) {
+    return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+// One note per octave from octave 0 up to `last_octave`, the note taken from the note string.
+void play_figure(GameState& state, Console& console, std::int16_t last_octave) {
+    const console::MusicVariable note{"note", state.note_string};
+    for (std::int16_t octave = 0; octave <= last_octave; ++octave) {
+        console.play("O" + number_text(octave));
+        console.play("Xnote;", {&note, 1});
+    }
+}
+
+void draw_face(Console& console, int colour) {
+    console.circle(500, 350, 30, colour);
+    console.circle(490, 340, 5, colour);
+    console.circle(510, 340, 5, colour);
+}
+
+constexpr int brown = 6;
+constexpr int green = 2;
+
+} // namespace
+
+void wrong_answer_routine(GameState& state, Console& console) {
+    console.clear();
+    console.empty_lines(6);
+    console.print_line("                        MAL, MUY MAL");
+    console.box(20, 20, 600, 400, brown);
+    draw_face(console, brown);
+    console.line(490, 370, 510, 370, brown);
+    state.score -= 10;
+    state.note_string = "D";
+    console.play("L10");
+    play_figure(state, console, 3);
+}
+
+void right_answer_routine(GameState& state, Console& console) {
+    console.clear();
+    console.empty_lines(6);
+    console.print_line("                        BIEN, MUY BIEN");
+    draw_face(console, green);
+    console.line(495, 370, 505, 370, green);
+    console.line(495, 370, 490, 365, green);
+    console.line(505, 370, 510, 365, green);
+    console.box(20, 20, 600, 400, green);
+    state.note_string = "A";
+    console.play("L12");
+    play_figure(state, console, 5);
+    state.score += 10;
+}
+
+} // namespace zv::game

@@ -1,0 +1,12 @@
+// The whole game on a console: from the first start-up sequence to the program exit.
+#pragma once
+
+#include "console/console.hpp"
+
+namespace zv::game {
+
+// Runs the game and returns the exit status (0, or 1 after the system error report).
+// Throws console::HostClosed when the host stops the program at once.
+int run_game(console::Console& console);
+
+} // namespace zv::game

@@ -1,0 +1,21 @@
+// Everything the game flow keeps for the run. The music state lives in the music player.
+#pragma once
+
+#include "questions/question_bank.hpp"
+
+#include <string>
+
+namespace zv::game {
+
+struct GameState {
+    float score = 0;
+    float turn_counter = 0;
+    float start_time = 0;
+    std::string note_string;
+    // The record drawn by turn_start for ask_question.
+    const questions::QuestionRecord* question = nullptr;
+    // 1 once the system error report has been given.
+    int exit_status = 0;
+};
+
+} // namespace zv::game

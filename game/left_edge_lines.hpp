@@ -1,0 +1,15 @@
+// The three green lines at the left screen edge drawn after each block of end-of-game text.
+#pragma once
+
+#include "console/console.hpp"
+
+namespace zv::game {
+
+inline void draw_left_edge_lines(console::Console& console, int bottom = 400) {
+    constexpr int green = 2;
+    console.line(0, 0, 0, bottom, green);
+    console.line(1, 1, 1, bottom, green);
+    console.line(2, 2, 2, bottom, green);
+}
+
+} // namespace zv::game
