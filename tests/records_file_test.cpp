@@ -1,0 +1,111 @@
+#include "platform/records_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace zv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("zv-records-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path file() const { return folder_ / "RECORDS.TXT"; }
+    void write(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
+    std::string read() const {
+        std::ifstream in(file(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+};
+
+TEST(RecordsWritePosition, FirstMarkAmongTheLast256Bytes) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint64_t position;
+    };
+    const std::string marks = std::string(10, 'a') + "\x1A" + "bb" + "\x1A" + "c";
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"no mark", "abc", 3},
+        {"mark at the end", "abc\x1A", 3},
+        {"mark at the start",
+         "\x1A"
+         "abc",
+         0},
+        {"first of two marks", marks, 10},
+        {"mark just inside the window", "\x1A" + std::string(255, 'x'), 0},
+        {"mark just outside the window", "\x1A" + std::string(256, 'x'), 257},
+        {"exactly 256 bytes with mark last", std::string(255, 'x') + "\x1A", 255},
+    };
+    for (const Case& c : cases) {
+        const std::string_view all = c.file;
+        const std::string_view tail =
+            all.substr(all.size() - std::min<std::size_t>(all.size(), 256));
+        EXPECT_EQ(records_write_position(tail, all.size()), c.position) << c.name;
+    }
+}
+
+TEST_F(RecordsFileTest, CreatesTheFileWithOneLine) {
+    EXPECT_EQ(append_records_line(folder_, "\"Ana\",150,\"01-01-2000\"\r\n"), std::nullopt);
+    EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\n");
+    EXPECT_EQ(append_records_line(folder_, "two\r\n"), std::nullopt);
+    EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\ntwo\r\n");
+}
+
+TEST_F(RecordsFileTest, WritesFromTheEndOfFileMarkWithoutTruncating) {
+    write("old\r\n\x1A"
+          "0123456789");
+    EXPECT_EQ(append_records_line(folder_, "new\r\n"), std::nullopt);
+    EXPECT_EQ(read(), "old\r\nnew\r\n456789");
+}
+
+TEST_F(RecordsFileTest, MarkBeforeTheLast256BytesIsIgnored) {
+    const std::string old = "\x1A" + std::string(300, 'x');
+    write(old);
+    EXPECT_EQ(append_records_line(folder_, "L\r\n"), std::nullopt);
+    EXPECT_EQ(read(), old + "L\r\n");
+}
+
+TEST_F(RecordsFileTest, MissingFolderIsError76AtOpen) {
+    const auto failure = append_records_line(folder_ / "missing", "x");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, (RecordsFailure{76, RecordsStep::open}));
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST_F(RecordsFileTest, RecordsFileThatIsAFolderIsError75) {
+    fs::create_directory(file());
+    const auto failure = append_records_line(folder_, "x");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->error_number, 75);
+    EXPECT_TRUE(fs::is_directory(file()));
+}
+
+TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
+    EXPECT_EQ(records_error_number(ENOENT), 76);
+    EXPECT_EQ(records_error_number(ENOTDIR), 76);
+    EXPECT_EQ(records_error_number(EACCES), 75);
+    EXPECT_EQ(records_error_number(EROFS), 75);
+    EXPECT_EQ(records_error_number(EPERM), 75);
+    EXPECT_EQ(records_error_number(ENOSPC), 61);
+    EXPECT_EQ(records_error_number(EDQUOT), 61);
+}
+
+} // namespace
+} // namespace zv::platform
