@@ -1,0 +1,34 @@
+#include "console/music_player.hpp"
+
+#include <utility>
+
+namespace zv::console {
+
+MusicPlayer::MusicPlayer(platform::Platform& host) : queue_(host) {}
+
+void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> variables,
+                       const platform::Frame& frame) {
+    auto parsed = parse_music(text, state_, variables);
+    if (auto* error = std::get_if<MusicError>(&parsed)) {
+        throw MusicRejected{std::move(*error)};
+    }
+    auto& music = std::get<ParsedMusic>(parsed);
+    state_ = music.state;
+    for (const Tone& tone : music.tones) {
+        queue_.add(tone, frame);
+    }
+    if (!state_.background) {
+        queue_.wait_foreground(frame);
+    }
+}
+
+void MusicPlayer::beep(const platform::Frame& frame) {
+    queue_.add(Tone{beep_divisor, beep_ticks, 0}, frame);
+    queue_.wait_clock_ticks(beep_wait_clock_ticks, frame);
+}
+
+void MusicPlayer::play_out(const platform::Frame& frame) {
+    queue_.play_out(frame);
+}
+
+} // namespace zv::console

@@ -1,0 +1,74 @@
+#include "console/sound_queue.hpp"
+
+#include "console/host_closed.hpp"
+
+#include <algorithm>
+
+namespace zv::console {
+
+namespace {
+
+void wait_for_sound(platform::Platform& host, QueueTicks until, const platform::Frame& frame) {
+    if (!host.wait_for_sound(until, frame)) {
+        throw HostClosed{};
+    }
+}
+
+} // namespace
+
+SoundQueue::SoundQueue(platform::Platform& host) : host_(host) {}
+
+void SoundQueue::forget_started(QueueTicks now) {
+    while (!waiting_starts_.empty() && waiting_starts_.front() <= now) {
+        waiting_starts_.pop_front();
+    }
+}
+
+void SoundQueue::add(const Tone& tone, const platform::Frame& frame) {
+    QueueTicks now = host_.now();
+    forget_started(now);
+    while (waiting_starts_.size() >= capacity) {
+        const QueueTicks until = waiting_starts_.front();
+        wait_for_sound(host_, until, frame);
+        // The oldest entry has started once the wait is over, whatever the host's clock says.
+        now = std::max(host_.now(), until);
+        forget_started(now);
+    }
+
+    platform::SoundEntry entry;
+    entry.start = last_ ? std::max(now, last_->end()) : now;
+    entry.divisor = tone.divisor;
+    entry.sound_ticks = tone.sound_ticks;
+    entry.silent_ticks = tone.silent_ticks;
+    host_.play(entry);
+    if (entry.start > now) {
+        waiting_starts_.push_back(entry.start);
+    }
+    last_ = entry;
+}
+
+void SoundQueue::wait_foreground(const platform::Frame& frame) {
+    if (!last_) {
+        return;
+    }
+    const QueueTicks until = std::max(last_->start, last_->end() - foreground_tail);
+    if (until > host_.now()) {
+        wait_for_sound(host_, until, frame);
+    }
+}
+
+void SoundQueue::wait_clock_ticks(int ticks, const platform::Frame& frame) {
+    const QueueTicks until =
+        (host_.now() / queue_ticks_per_clock_tick + ticks) * queue_ticks_per_clock_tick;
+    wait_for_sound(host_, until, frame);
+}
+
+void SoundQueue::play_out(const platform::Frame& frame) {
+    if (last_ && last_->end() > host_.now()) {
+        if (!host_.sleep_until(last_->end(), frame)) {
+            throw HostClosed{};
+        }
+    }
+}
+
+} // namespace zv::console
