@@ -115,7 +115,9 @@ TEST(LineEditor, BlockCursorIsShownOnlyWhileWaiting) {
     bool inverted_while_waiting = false;
     int calls = 0;
     edit_line(screen, [&] {
-        inverted_while_waiting = screen.frame().pixel(2 * 8, 0) == 15;
+        if (calls == 0) {
+            inverted_while_waiting = screen.frame().pixel(2 * 8, 0) == 15;
+        }
         return ++calls == 1 ? KeyEvent::of_char('x') : enter;
     });
     EXPECT_TRUE(inverted_while_waiting);

@@ -74,7 +74,7 @@ TEST(ScreenText, CharacterReplacesItsWholeCell) {
 
 TEST(ScreenText, NewRowAfterRow29ScrollsRowsOneTo29AndKeepsRow30) {
     Screen screen;
-    screen.line(0, 20, 639, 20, 2);   // in text row 2
+    screen.line(600, 20, 639, 20, 2); // in text row 2, right of the text
     screen.line(0, 470, 639, 470, 2); // in text row 30
     for (int row = 1; row <= 29; ++row) {
         screen.print("row " + std::to_string(row));
@@ -89,8 +89,8 @@ TEST(ScreenText, NewRowAfterRow29ScrollsRowsOneTo29AndKeepsRow30) {
     EXPECT_EQ(row_text(screen, 1), "row 2");
     EXPECT_EQ(row_text(screen, 28), "row 29");
     EXPECT_EQ(row_text(screen, 29), "");
-    EXPECT_EQ(screen.frame().pixel(0, 4), 2); // the line moved up 16 pixels
-    EXPECT_EQ(screen.frame().pixel(0, 20), 0);
+    EXPECT_EQ(screen.frame().pixel(600, 4), 2); // the line moved up 16 pixels
+    EXPECT_EQ(screen.frame().pixel(600, 20), 0);
     EXPECT_EQ(screen.frame().pixel(0, 470), 2); // row 30 is never touched
     for (int y = 448; y < 464; ++y) {
         for (int x = 0; x < 640; ++x) {

@@ -1,0 +1,137 @@
+#include "tests/support/recorded_run.hpp"
+
+#include "console/console.hpp"
+#include "console/host_closed.hpp"
+#include "game/game.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zv::testing {
+
+namespace {
+
+// Forwards to the scripted host and copies the picture at every wait.
+class RecordingHost final : public platform::Platform {
+public:
+    RecordingHost(platform::ScriptedHost& inner, RecordedRun& run) : inner_(inner), run_(run) {}
+
+    QueueTicks now() override { return inner_.now(); }
+    std::optional<platform::KeyEvent> read_key(platform::KeyReader reader,
+                                               const platform::Frame& frame) override {
+        run_.reads.push_back(frame);
+        return inner_.read_key(reader, frame);
+    }
+    bool wait_for_sound(QueueTicks until, const platform::Frame& frame) override {
+        if (until > inner_.now()) {
+            run_.sound_waits.push_back(frame);
+        }
+        return inner_.wait_for_sound(until, frame);
+    }
+    bool sleep_until(QueueTicks until, const platform::Frame& frame) override {
+        return inner_.sleep_until(until, frame);
+    }
+    void play(const platform::SoundEntry& entry) override { inner_.play(entry); }
+    platform::Date today() override { return inner_.today(); }
+    std::filesystem::path records_folder() override { return inner_.records_folder(); }
+    void close_display() override { inner_.close_display(); }
+    void report_error(std::string_view report) override {
+        run_.stderr_text += std::string(report) + "\n";
+        inner_.report_error(report);
+    }
+
+private:
+    platform::ScriptedHost& inner_;
+    RecordedRun& run_;
+};
+
+} // namespace
+
+std::vector<std::string> RecordedRun::events(std::string_view event) const {
+    const std::string key = "{\"event\":\"" + std::string(event) + "\"";
+    std::vector<std::string> found;
+    for (const std::string& line : log) {
+        if (line.rfind(key, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+RecordedRun run_script(std::string_view script, platform::ScriptedOptions options) {
+    auto parsed = platform::parse_script(script);
+    if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
+        throw std::invalid_argument("bad script line " + std::to_string(error->line) + ": " +
+                                    error->reason);
+    }
+    RecordedRun run;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    {
+        platform::ScriptedHost host(std::move(options),
+                                    std::move(std::get<std::vector<platform::ScriptItem>>(parsed)),
+                                    out);
+        RecordingHost recording(host, run);
+        console::Console console(recording);
+        try {
+            run.status = game::run_game(console);
+            host.log_exit(run.status, console.screen().frame());
+        } catch (const console::HostClosed&) {
+            run.status = 3;
+        }
+        run.last = console.screen().frame();
+    }
+    std::fclose(out);
+    std::string_view all(buffer, size);
+    while (!all.empty()) {
+        const std::size_t end = all.find('\n');
+        run.log.emplace_back(all.substr(0, end));
+        all = end == std::string_view::npos ? std::string_view{} : all.substr(end + 1);
+    }
+    std::free(buffer);
+    return run;
+}
+
+long long json_number(const std::string& line, std::string_view name) {
+    const std::string key = "\"" + std::string(name) + "\":";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return std::strtoll(line.c_str() + at + key.size(), nullptr, 10);
+}
+
+std::string screen_row(const std::string& line, int row) {
+    std::size_t at = line.find("\"screen\":[");
+    if (at == std::string::npos) {
+        return {};
+    }
+    at += 10;
+    for (int r = 1; r <= row; ++r) {
+        const std::size_t open = line.find('"', at);
+        std::size_t close = open + 1;
+        std::string text;
+        while (line[close] != '"') {
+            if (line[close] == '\\') {
+                ++close;
+            }
+            text += line[close++];
+        }
+        if (r == row) {
+            return text;
+        }
+        at = close + 1;
+    }
+    return {};
+}
+
+std::string frame_row(const platform::Frame& frame, int row) {
+    std::string text(reinterpret_cast<const char*>(frame.text.data()) +
+                         (row - 1) * platform::Frame::columns,
+                     platform::Frame::columns);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+} // namespace zv::testing
