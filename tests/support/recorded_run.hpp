@@ -12,11 +12,11 @@
 namespace zv::testing {
 
 struct RecordedRun {
-    std::vector<std::string> log;            // one JSON object a line
-    std::vector<platform::Frame> reads;      // the frame at each key read, from the first
+    std::vector<std::string> log;             // one JSON object a line
+    std::vector<platform::Frame> reads;       // the frame at each key read, from the first
     std::vector<platform::Frame> sound_waits; // the frame at each wait for sound
-    platform::Frame last;                    // the frame when the run ended
-    int status = 0;                          // the replay tool's exit status (3: script ended)
+    platform::Frame last;                     // the frame when the run ended
+    int status = 0;                           // the replay tool's exit status (3: script ended)
     std::string stderr_text;
 
     // The log lines whose "event" is `event`.

@@ -1,0 +1,91 @@
+// The replay tool as other programs use it: its exit statuses, its error messages and its log.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the replay tool with `arguments`, the script given on standard input.
+Result replay(const std::string& arguments, const std::string& script) {
+    const fs::path dir = fs::temp_directory_path() / ("zv-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    const std::string command = std::string(ZV_REPLAY_TOOL) + " " + arguments + " - < " +
+                                (dir / "script.txt").string() + " > " + (dir / "out").string() +
+                                " 2> " + (dir / "err").string();
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    result.out = slurp(dir / "out");
+    result.err = slurp(dir / "err");
+    fs::remove_all(dir);
+    return result;
+}
+
+TEST(ReplayTool, QuitOnTheTitleScreenExitsWithStatus0) {
+    const Result r = replay("", "key j\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("{\"event\":\"read\",\"n\":1,\"reader\":\"key\",\"tick\":786520,"
+                          "\"qt\":25168640,\"cursor\":[3,1],\"screen\":[\"\",\"",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\n{\"event\":\"exit\",\"status\":0,\"tick\":786520}\n"),
+              std::string::npos);
+}
+
+TEST(ReplayTool, ScriptWithoutEnoughKeysEndsWithStatus3) {
+    const Result r = replay("--start-tick 100", "wait 1\n");
+    EXPECT_EQ(r.status, 3);
+    // The wait passes after the read: 583 queue ticks are 18 whole clock ticks.
+    EXPECT_NE(r.out.find("{\"event\":\"end\",\"tick\":118}"), std::string::npos) << r.out;
+}
+
+TEST(ReplayTool, BadScriptLineStopsBeforeTheGameWithStatus2) {
+    const Result r = replay("", "key j\n\nkey jj\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+}
+
+TEST(ReplayTool, BadOptionsStopWithStatus2) {
+    for (const char* arguments : {"--start-tick 1573040", "--start-tick -1", "--date 13-01-2000",
+                                  "--date 1-1-2000", "--frobnicate 1", "--shots"}) {
+        const Result r = replay(arguments, "key j\n");
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_FALSE(r.err.empty()) << arguments;
+    }
+}
+
+TEST(ReplayTool, ShotsAreWrittenBeforeEveryKeyReadAndAtTheEnd) {
+    const fs::path shots = fs::temp_directory_path() / ("zv-shots-" + std::to_string(::getpid()));
+    fs::remove_all(shots);
+    const Result r = replay("--shots " + shots.string(), "key j\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::exists(shots / "0001.png"));
+    EXPECT_TRUE(fs::exists(shots / "final.png"));
+    std::ifstream png(shots / "0001.png", std::ios::binary);
+    std::array<char, 8> magic{};
+    png.read(magic.data(), magic.size());
+    EXPECT_EQ(std::string(magic.data(), 4), "\x89PNG");
+    fs::remove_all(shots);
+}
+
+} // namespace
