@@ -1,0 +1,31 @@
+// zelvorantiquembrasol: the game in a window on the desktop.
+#include "console/console.hpp"
+#include "console/host_closed.hpp"
+#include "game/game.hpp"
+#include "platform/sdl/sdl_host.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+int main(int argc, char**) {
+    using namespace zv;
+    if (argc > 1) {
+        std::fprintf(stderr, "zelvorantiquembrasol takes no arguments\n");
+        return 2;
+    }
+    std::unique_ptr<platform::SdlHost> host;
+    try {
+        host = std::make_unique<platform::SdlHost>();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "zelvorantiquembrasol: %s\n", error.what());
+        return 1;
+    }
+    console::Console console(*host);
+    try {
+        return game::run_game(console);
+    } catch (const console::HostClosed&) {
+        // The window was closed (or a signal came): the program ends at once.
+        return 0;
+    }
+}
