@@ -1,0 +1,89 @@
+# Shared pieces of the desktop tests: a private Xvfb display, the game's window, screenshots.
+# Sourced by the tests; GAME and REPLAY name the executables.
+set -euo pipefail
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display (screen WIDTHxHEIGHT) and exports DISPLAY.
+start_xvfb() {
+    local size=${1:-1600x1200}
+    command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
+    WORK=$(mktemp -d)
+    exec 7> >(cat >"$WORK/displayfd")
+    Xvfb -displayfd 8 -screen 0 "${size}x24" -nolisten tcp 8>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/displayfd" ] && break
+        sleep 0.05
+    done
+    [ -s "$WORK/displayfd" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+    trap cleanup EXIT
+}
+
+cleanup() {
+    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+
+# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
+start_game() {
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" "$GAME" \
+        >"$WORK/game.out" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --name '^ZELVORANTIQUEMBRASOL$' 2>/dev/null | head -n1) || true
+        [ -n "$WINDOW" ] && break
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || fail "the game's window did not appear: $(cat "$WORK/game.err")"
+    sleep 0.3 # first frame
+}
+
+# Sends keys (xdotool key names) to the game, one after another.
+keys() {
+    xdotool key --window "$WINDOW" --delay 30 "$@"
+}
+
+# Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
+wait_game() {
+    local steps=$(($1 * 100))
+    STATUS=timeout
+    for _ in $(seq "$steps"); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            STATUS=0
+            wait "$GAME_PID" || STATUS=$?
+            GAME_PID=
+            return
+        fi
+        sleep 0.01
+    done
+}
+
+# The window's picture, scaled back to 640 x 480, as an 8-bit PNG.
+window_shot() {
+    local out=$1
+    import -window "$WINDOW" "$WORK/raw.png"
+    local size
+    size=$(identify -format '%w %h' "$WORK/raw.png")
+    local w=${size% *} h=${size#* }
+    local scale=$((w / 640 < h / 480 ? w / 640 : h / 480))
+    local x=$(((w - 640 * scale) / 2)) y=$(((h - 480 * scale) / 2))
+    convert "$WORK/raw.png" -crop "$((640 * scale))x$((480 * scale))+$x+$y" +repage \
+        -sample 640x480 "$out"
+    echo "$scale"
+}
+
+# Number of pixels that differ between two pictures.
+differing_pixels() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# The colour (#RRGGBB) of pixel x,y of a picture.
+pixel() {
+    convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A whole game in the real window, driven by xdotool: 19 questions passed with "0", the score
+# line, the verdict, the replay prompt and the goodbye screen; the process ends with status 0.
+. "$(dirname "$0")/lib.sh"
+start_xvfb 1600x1200
+start_game
+for _ in $(seq 19); do
+    keys x 0 # a title key starts a turn; "0" passes the question
+done
+keys x # the twentieth title key ends the game
+sleep 0.5
+window_shot "$WORK/score.png" >/dev/null
+# Row 8 (y 112-127) carries "  HAS LOGRADO :": its text is white; the left-edge lines are green.
+[ "$(pixel "$WORK/score.png" 0 300)" = "00AA00" ] || fail "no left-edge line on the score screen"
+white=$(convert "$WORK/score.png" -crop 640x16+0+112 +repage -fill black +opaque white \
+    -format '%[fx:mean*w*h]' info:)
+[ "${white%.*}" -gt 100 ] || fail "no score line on row 8"
+keys x # the verdict
+sleep 0.3
+keys x # the replay prompt
+sleep 0.3
+window_shot "$WORK/replay.png" >/dev/null
+[ "$(pixel "$WORK/replay.png" 5 100)" = "00AAAA" ] || fail "no cyan frame on the replay prompt"
+keys j # the goodbye screen
+sleep 0.3
+window_shot "$WORK/goodbye.png" >/dev/null
+for spec in "5 100 00AAAA" "10 100 00AA00" "15 100 FFFF55" "20 100 AA0000" "620 440 AA0000"; do
+    set -- $spec
+    [ "$(pixel "$WORK/goodbye.png" "$1" "$2")" = "$3" ] || fail "goodbye pixel $1,$2 is not $3"
+done
+keys x
+wait_game 3
+[ "$STATUS" = "0" ] || fail "status $STATUS after the goodbye key"
+echo "PASS: whole game in the window"
