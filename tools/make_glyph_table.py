@@ -32,6 +32,13 @@ FALLBACK = FONT_DIR / "Unifont-APL8x16.psf.gz"
 WIDTH = 8
 HEIGHT = 16
 BLANK_CODES = (0x00, 0xFF)
+# Drawn for this project: the two pointers Terminus lacks (taking them from the GPL-only fallback
+# would put GPL data into the program).
+HAND = "hand"
+HAND_DRAWN = {
+    0x25BA: [0, 0, 0, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x7C, 0x78, 0x70, 0x60, 0x40, 0, 0, 0],
+    0x25C4: [0, 0, 0, 0x02, 0x06, 0x0E, 0x1E, 0x3E, 0x3E, 0x1E, 0x0E, 0x06, 0x02, 0, 0, 0],
+}
 # Characters that neither font draws, and the character of the same shape to take instead.
 SAME_SHAPE = {
     0x25BA: 0x25B6,  # black right-pointing pointer -> black right-pointing triangle
@@ -245,6 +252,9 @@ def generate(primary, fallback, table):
         else:
             rows, font = primary_glyph(primary, code_point)
             entry = Entry(rows, font, code_point)
+            if rows is None and code_point in HAND_DRAWN:
+                rows = HAND_DRAWN[code_point]
+                entry = Entry(rows, HAND, code_point)
             if rows is None:
                 rows, drawn_as = fallback_glyph(fallback, code_point)
                 entry = Entry(rows, fallback, drawn_as)
@@ -265,7 +275,7 @@ def fallback_note(entry, code_point):
 def render(entries, table, fallback):
     used = []
     for entry in entries:
-        if entry.font is not None and entry.font is not fallback and entry.font not in used:
+        if entry.font not in (None, fallback, HAND) and entry.font not in used:
             used.append(entry.font)
     from_fallback = [c for c, e in enumerate(entries) if e.font is fallback]
     lines = [
@@ -279,10 +289,16 @@ def render(entries, table, fallback):
         while names and len(line) + 1 + len(names[0]) <= 100:
             line += " " + names.pop(0)
         lines.append(line)
-    fallback_codes = ", ".join(f"0x{c:02X}" for c in from_fallback) or "no glyph"
+    if from_fallback:
+        fallback_codes = ", ".join(f"0x{c:02X}" for c in from_fallback)
+        lines += [
+            "// - GNU Unifont (GPL-2.0-or-later), " + package_of(fallback.path) + ":",
+            f"//     {fallback.path.name}, for {fallback_codes}.",
+        ]
+    hand_codes = ", ".join(f"0x{c:02X}" for c, e in enumerate(entries) if e.font is HAND)
+    if hand_codes:
+        lines.append(f"// - drawn for this project: {hand_codes}.")
     lines += [
-        "// - GNU Unifont (GPL-2.0-or-later), " + package_of(fallback.path) + ":",
-        f"//     {fallback.path.name}, for {fallback_codes}.",
         "// 0x00 and 0xFF are blank. The fonts' licences are in LICENSES/.",
         "",
         '#include "console/glyphs.hpp"',
@@ -295,6 +311,8 @@ def render(entries, table, fallback):
     ]
     for code, entry in enumerate(entries):
         note = fallback_note(entry, table[code]) if entry.font is fallback else ""
+        if entry.font is HAND:
+            note = " (drawn for this project)"
         lines.append(f"    // 0x{code:02X} {describe(code, table[code])}{note}")
         first = ", ".join(f"0x{r:02X}" for r in entry.rows[:8])
         second = ", ".join(f"0x{r:02X}" for r in entry.rows[8:])
