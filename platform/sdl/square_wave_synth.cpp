@@ -150,6 +150,10 @@ bool SquareWaveSynth::idle() const {
     return tone_count_ == 0 && position_ >= settled_;
 }
 
+std::int64_t SquareWaveSynth::quiet_from() const {
+    return std::max(settled_, tone_count_ > 0 ? last_end_ + first_tap + tap_count : 0);
+}
+
 bool SquareWaveSynth::next_step(Position& at, double& height) {
     if (tone_count_ == 0) {
         return false;

@@ -43,6 +43,9 @@ public:
     // True when nothing scheduled remains to be rendered: the output is silent from here on.
     bool idle() const;
 
+    // The output sample from which the output stays silent unless more entries are added.
+    std::int64_t quiet_from() const;
+
 private:
     // A point on the output time line: sample index plus a fraction of fraction_unit.
     struct Position {
