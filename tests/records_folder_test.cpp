@@ -1,0 +1,64 @@
+#include "platform/sdl/records_folder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zv::platform::desktop_dir_of;
+using zv::platform::records_folder_for;
+using zv::platform::user_dirs_file;
+
+const std::string home = "/home/ana";
+
+TEST(RecordsFolder, DesktopOfTheUserDirsFile) {
+    struct Case {
+        const char* text;
+        const char* folder;
+    };
+    const Case cases[] = {
+        // As xdg-user-dirs-update writes it, localised.
+        {"# This file is written by xdg-user-dirs-update\n"
+         "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n"
+         "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"\n",
+         "/home/ana/Escritorio"},
+        {"XDG_DESKTOP_DIR=\"/srv/desk top\"\n", "/srv/desk top"}, // absolute, with a blank
+        {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/ana"},             // the home folder itself
+        {"  XDG_DESKTOP_DIR = \"${HOME}/Bureau\"  # comment\n", "/home/ana/Bureau"},
+        {"XDG_DESKTOP_DIR='$HOME/Schreibtisch'\n", "/home/ana/Schreibtisch"},
+        {"XDG_DESKTOP_DIR=$HOME/Plain\r\n", "/home/ana/Plain"}, // unquoted, CRLF
+        {"XDG_DESKTOP_DIR=\"$HOME/Say \\\"hi\\\"\"\n", "/home/ana/Say \"hi\""},
+        {"XDG_DESKTOP_DIR=\"$HOME/A\"\nXDG_DESKTOP_DIR=\"$HOME/B\"\n", "/home/ana/B"}, // last wins
+        {"XDG_DESKTOP_DIR=\"$HOME/A\"\nXDG_DESKTOP_DIR=\"relative\"\n", "/home/ana/A"},
+        {"XDG_DESKTOP_DIR=\"$HOME/D\"", "/home/ana/D"}, // no final line end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(records_folder_for(home, std::string(c.text)), std::filesystem::path(c.folder))
+            << c.text;
+    }
+}
+
+TEST(RecordsFolder, FallsBackToDesktopInHome) {
+    const char* none[] = {
+        "",
+        "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n",
+        "# XDG_DESKTOP_DIR=\"$HOME/Commented\"\n",
+        "XDG_DESKTOP_DIRS=\"$HOME/Other\"\n",
+        "XDG_DESKTOP_DIR=\"\"\n",
+        "XDG_DESKTOP_DIR=\"Escritorio\"\n", // relative: not allowed
+        "XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n",
+    };
+    for (const char* text : none) {
+        EXPECT_EQ(desktop_dir_of(text, home), std::nullopt) << text;
+        EXPECT_EQ(records_folder_for(home, std::string(text)), "/home/ana/Desktop") << text;
+    }
+    EXPECT_EQ(records_folder_for(home, std::nullopt), "/home/ana/Desktop"); // no file
+}
+
+TEST(RecordsFolder, UserDirsFileFollowsXdgConfigHome) {
+    EXPECT_EQ(user_dirs_file(home, std::nullopt), "/home/ana/.config/user-dirs.dirs");
+    EXPECT_EQ(user_dirs_file(home, std::string("")), "/home/ana/.config/user-dirs.dirs");
+    EXPECT_EQ(user_dirs_file(home, std::string("/etc/cfg")), "/etc/cfg/user-dirs.dirs");
+    EXPECT_EQ(user_dirs_file(home, std::string("cfg")), "/home/ana/.config/user-dirs.dirs");
+}
+
+} // namespace
