@@ -2,6 +2,7 @@
 // scroll rules of the text cursor, and the drawing commands.
 #pragma once
 
+#include "console/dirty_rows.hpp"
 #include "platform/frame.hpp"
 
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
     void changed() { ++frame_.generation; }
 
     platform::Frame frame_;
+    DirtyRows dirty_;
 };
 
 // The text a number prints as: its sign position (a blank, or "-" below zero), up to 7

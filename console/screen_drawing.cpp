@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace zv::console {
 
@@ -13,6 +14,7 @@ std::uint8_t colour_of(int value) {
 
 void Screen::plot(int x, int y, std::uint8_t colour) {
     if (x >= 0 && x < width && y >= 0 && y < height) {
+        dirty_.mark(y, x, x);
         frame_.pixel(x, y) = colour;
     }
 }
@@ -21,6 +23,21 @@ void Screen::line(int x1, int y1, int x2, int y2, int colour) {
     // Bresenham from the first point to the second, both included; the points of the whole line
     // that lie on the screen are set.
     const std::uint8_t c = colour_of(colour);
+    if (y1 == y2 || x1 == x2) {
+        // The frames are made of these: the same pixels, set a row or a column at a time.
+        const int left = std::max(std::min(x1, x2), 0);
+        const int right = std::min(std::max(x1, x2), width - 1);
+        const int top = std::max(std::min(y1, y2), 0);
+        const int bottom = std::min(std::max(y1, y2), height - 1);
+        if (left <= right && top <= bottom) {
+            for (int y = top; y <= bottom; ++y) {
+                dirty_.mark(y, left, right);
+                std::memset(&frame_.pixel(left, y), c, static_cast<std::size_t>(right - left + 1));
+            }
+        }
+        changed();
+        return;
+    }
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1;
@@ -59,7 +76,11 @@ void Screen::filled_box(int x1, int y1, int x2, int y2, int colour) {
     const int right = std::min(std::max(x1, x2), width - 1);
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), height - 1);
+    if (left > right || top > bottom) {
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
+        dirty_.mark(y, left, right);
         for (int x = left; x <= right; ++x) {
             frame_.pixel(x, y) = c;
         }

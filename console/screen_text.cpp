@@ -2,6 +2,7 @@
 #include "console/screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,17 @@ namespace zv::console {
 namespace {
 constexpr std::uint8_t blank = 0x20;
 constexpr std::uint8_t text_colour = 15;
+
+// The eight pixels of a glyph row for every row byte: colour 15 where a bit is set, 0 elsewhere.
+constexpr auto glyph_row_pixels = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> rows{};
+    for (std::size_t bits = 0; bits < rows.size(); ++bits) {
+        for (std::size_t dx = 0; dx < 8; ++dx) {
+            rows[bits][dx] = (bits & (0x80u >> dx)) ? text_colour : 0;
+        }
+    }
+    return rows;
+}();
 } // namespace
 
 Screen::Screen() {
@@ -18,7 +30,10 @@ Screen::Screen() {
 }
 
 void Screen::clear() {
-    frame_.pixels.fill(0);
+    // Only the pixels drawn since the last clear can hold colour.
+    dirty_.take([this](int y, int x1, int x2) {
+        std::memset(&frame_.pixel(x1, y), 0, static_cast<std::size_t>(x2 - x1 + 1));
+    });
     frame_.text.fill(blank);
     frame_.cursor_row = 1;
     frame_.cursor_column = 1;
@@ -86,6 +101,7 @@ void Screen::invert_at_cursor() {
     const int x0 = (column() - 1) * cell_width;
     const int y0 = (row() - 1) * cell_height;
     for (int y = y0; y < y0 + cell_height; ++y) {
+        dirty_.mark(y, x0, x0 + cell_width - 1);
         for (int x = x0; x < x0 + cell_width; ++x) {
             frame_.pixel(x, y) ^= 0x0F;
         }
@@ -98,10 +114,9 @@ void Screen::draw_cell(int row, int column, std::uint8_t code) {
     const int x0 = (column - 1) * cell_width;
     const int y0 = (row - 1) * cell_height;
     for (int dy = 0; dy < cell_height; ++dy) {
-        const std::uint8_t line = bits[static_cast<std::size_t>(dy)];
-        for (int dx = 0; dx < cell_width; ++dx) {
-            frame_.pixel(x0 + dx, y0 + dy) = (line & (0x80 >> dx)) ? text_colour : 0;
-        }
+        dirty_.mark(y0 + dy, x0, x0 + cell_width - 1);
+        const auto& pixels = glyph_row_pixels[bits[static_cast<std::size_t>(dy)]];
+        std::memcpy(&frame_.pixel(x0, y0 + dy), pixels.data(), pixels.size());
     }
     changed();
 }
@@ -112,6 +127,10 @@ void Screen::scroll() {
     const std::size_t row_bytes = static_cast<std::size_t>(width) * cell_height;
     std::memmove(pixels, pixels + row_bytes, row_bytes * (last_text_row - 1));
     std::memset(pixels + row_bytes * (last_text_row - 1), 0, row_bytes);
+    dirty_.move_rows(cell_height, 0, (last_text_row - 1) * cell_height);
+    for (int y = (last_text_row - 1) * cell_height; y < last_text_row * cell_height; ++y) {
+        dirty_.clean(y);
+    }
     auto* text = frame_.text.data();
     std::memmove(text, text + columns, static_cast<std::size_t>(columns) * (last_text_row - 1));
     std::memset(text + static_cast<std::size_t>(columns) * (last_text_row - 1), blank, columns);

@@ -103,6 +103,15 @@ TEST(ScreenText, ClearBlanksEverythingAndHomesTheCursor) {
     Screen screen;
     screen.print("hello");
     screen.circle(100, 100, 10, 3);
+    screen.box(0, 0, 639, 479, 2);
+    screen.line(0, 479, 639, 0, 4);
+    screen.filled_box(300, 200, 340, 220, 5);
+    screen.invert_at_cursor();
+    for (int row = 1; row < 40; ++row) { // scrolls drawings up
+        screen.print("line");
+        screen.new_line();
+        screen.circle(320 + row, 440, 30, 6);
+    }
     screen.clear();
     EXPECT_EQ(screen.row(), 1);
     EXPECT_EQ(screen.column(), 1);
