@@ -205,7 +205,29 @@ TEST(WholeGame, LongOptionsLineTakesRowsSevenAndEight) {
     EXPECT_EQ(question_on_screen(question), record);
     EXPECT_FALSE(frame_row(question, 8).empty());
     EXPECT_EQ(question.cursor_row, 9);
-    EXPECT_EQ(run.events("tone").size(), 6u); // answered right
+    // Answered right: six A's from octave 0 up, back to back, the first as the key is taken.
+    const auto tones = run.events("tone");
+    ASSERT_EQ(tones.size(), 6u);
+    const char* expected[] = {
+        "\"divisor\":10847,\"hz\":110.001,\"sound\":85,\"silent\":12}",
+        "\"divisor\":5423,\"hz\":220.022,\"sound\":85,\"silent\":12}",
+        "\"divisor\":2711,\"hz\":440.126,\"sound\":85,\"silent\":12}",
+        "\"divisor\":1355,\"hz\":880.577,\"sound\":85,\"silent\":12}",
+        "\"divisor\":677,\"hz\":1762.455,\"sound\":85,\"silent\":12}",
+        "\"divisor\":338,\"hz\":3530.124,\"sound\":85,\"silent\":12}",
+    };
+    const long long first = json_number(run.events("read")[1], "qt");
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_EQ(tones[i], "{\"event\":\"tone\",\"qt\":" + std::to_string(first + 97 * i) + "," +
+                                expected[i]);
+    }
+    // Each one-note string is waited for until 10 ticks of it remain.
+    const auto waits = run.events("sound-wait");
+    ASSERT_EQ(waits.size(), 6u);
+    EXPECT_EQ(json_number(waits[0], "until"), first + 87);
+    EXPECT_EQ(json_number(waits[5], "until"), first + 5 * 97 + 87);
+    EXPECT_EQ(json_number(waits[5], "k"), 6);
+    EXPECT_EQ(screen_row(waits[0], 7), "                        BIEN, MUY BIEN");
 }
 
 } // namespace
