@@ -50,10 +50,21 @@ void SdlHost::handle(const SDL_Event& event) {
         closed_ = true;
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
             closed_ = true;
-        } else if (window_ != nullptr) {
-            window_->invalidate();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (window_ != nullptr) {
+                window_->invalidate();
+            }
+            break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN: {
@@ -104,6 +115,8 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
         SDL_Event event;
         if (SDL_WaitEvent(&event)) {
             handle(event);
+        } else {
+            std::this_thread::sleep_for(windowless_step); // SDL failed to wait: do not spin
         }
     }
 }

@@ -22,17 +22,24 @@ bool has_environment(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// One line: what failed, where, and SDL's reason.
 std::runtime_error window_error() {
     std::string reason = SDL_GetError();
-    if (!has_environment("SDL_VIDEODRIVER") && !has_environment("DISPLAY") &&
-        !has_environment("WAYLAND_DISPLAY")) {
-        reason = "no display (DISPLAY is not set)";
-    }
     std::replace(reason.begin(), reason.end(), '\n', ' ');
     if (reason.empty()) {
         reason = "no reason given";
     }
-    return std::runtime_error("cannot open the game window: " + reason);
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (has_environment(name)) {
+            where += (where.empty() ? " on " : ", ") + std::string(name) + "=" + std::getenv(name);
+        }
+    }
+    if (where.empty()) {
+        return std::runtime_error("cannot open the game window: no display (DISPLAY is not set; " +
+                                  reason + ")");
+    }
+    return std::runtime_error("cannot open the game window" + where + ": " + reason);
 }
 
 // Paints the picture at the viewport into a 32-bit surface, black around it.
