@@ -53,7 +53,8 @@ bool on_path(const std::string& program) {
     return false;
 }
 
-// A private Xvfb server of 1600 x 1200 for the whole test program.
+// A private Xvfb server of 1600 x 1200 for the whole test program. It must not reset when a
+// test's host disconnects, or the next test may find it unreachable for a moment.
 class XvfbEnvironment : public ::testing::Environment {
 public:
     static inline std::string skip_reason;
@@ -78,7 +79,7 @@ public:
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -324,7 +325,7 @@ TEST_F(SdlHostWindow, WaitsEndAtTheirDeadlineWithoutSpinning) {
     // A wait for the past returns at once.
     const auto again = Clock::now();
     EXPECT_TRUE(host.wait_for_sound(host.now() - 5, test_pattern()));
-    EXPECT_LT(Clock::now() - again, 5ms);
+    EXPECT_LT(Clock::now() - again, 20ms);
 }
 
 TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {

@@ -106,13 +106,17 @@ void SdlAudioOutput::drain(std::chrono::milliseconds limit) {
     if (device_ == 0) {
         return;
     }
-    SDL_LockAudioDevice(device_);
-    const std::int64_t left =
-        synth_.quiet_from() - sample_heard_now(std::chrono::steady_clock::now());
-    SDL_UnlockAudioDevice(device_);
-    if (left > 0) {
-        const auto wait = std::chrono::microseconds((left + frames_) * 1'000'000 / rate);
-        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(wait, limit));
+    // Done once the device has asked for the buffer after the last sound: the one holding the
+    // last sound is then playing. Looked at every 10 ms, for `limit` at most.
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        SDL_LockAudioDevice(device_);
+        const bool heard = synth_.idle() && request_position_ >= synth_.quiet_from() + frames_;
+        SDL_UnlockAudioDevice(device_);
+        if (heard || std::chrono::steady_clock::now() >= end) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
