@@ -1,0 +1,70 @@
+// The desktop host's records folder, looked up from a temporary home, and what a top-band game's
+// line does there: written when the folder exists, error 76 when it does not.
+#include "platform/records_file.hpp"
+#include "platform/sdl/records_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace zv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopRecordsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() /
+                ("zv-home-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home_);
+        fs::create_directories(home_ / ".config");
+        saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        ::setenv("HOME", saved_home_.c_str(), 1);
+        fs::remove_all(home_);
+    }
+    void user_dirs(const std::string& text) const {
+        std::ofstream(home_ / ".config" / "user-dirs.dirs") << text;
+    }
+
+    fs::path home_;
+    std::string saved_home_;
+};
+
+TEST_F(DesktopRecordsFolder, LocalisedDesktopFromUserDirs) {
+    user_dirs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n");
+    EXPECT_EQ(desktop_records_folder(), home_ / "Escritorio");
+
+    // Missing folder: error 76 at the open, and the folder is not created.
+    EXPECT_EQ(append_records_line(desktop_records_folder(), "x\r\n"),
+              (RecordsFailure{76, RecordsStep::open}));
+    EXPECT_FALSE(fs::exists(home_ / "Escritorio"));
+
+    fs::create_directory(home_ / "Escritorio");
+    EXPECT_EQ(append_records_line(desktop_records_folder(), "x\r\n"), std::nullopt);
+    EXPECT_TRUE(fs::exists(home_ / "Escritorio" / "RECORDS.TXT"));
+}
+
+TEST_F(DesktopRecordsFolder, FallsBackToDesktopInHome) {
+    EXPECT_EQ(desktop_records_folder(), home_ / "Desktop");
+}
+
+TEST_F(DesktopRecordsFolder, ConfigHomeFromTheEnvironment) {
+    const fs::path config = home_ / "elsewhere";
+    fs::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs")
+        << "XDG_DESKTOP_DIR=\"" << (home_ / "Mesa").string() << "\"\n";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(desktop_records_folder(), home_ / "Mesa");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+} // namespace zv::platform
