@@ -13,7 +13,7 @@ start_xvfb() {
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
     WORK=$(mktemp -d)
     exec 7> >(cat >"$WORK/displayfd")
-    Xvfb -displayfd 8 -screen 0 "${size}x24" -nolisten tcp 8>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 8 -screen 0 "${size}x24" -nolisten tcp -noreset 8>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/displayfd" ] && break
