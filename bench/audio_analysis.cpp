@@ -10,10 +10,10 @@
 // sample of the tone), the frequency from its zero crossings, the largest spectral component
 // that is not a multiple of the fundamental (an alias product) relative to the fundamental, and
 // the gaps of silence inside it (underruns). Consecutive notes are matched to the tunes given
-// with --tune (divisor, sounding queue ticks and silent queue ticks of each note, in order):
-// a note of s ticks must last floor(phase + s * r) samples for a phase in [0, 1), r = 48000 *
-// 2048 / 1193182, and the starts and ends of the notes of one tune must all lie on one such
-// time line.
+// with --tune (divisor, sounding queue ticks and silent queue ticks of each note, in order; a
+// pause is 0:0:TICKS): a note of s ticks must last floor(phase + s * r) samples for a phase in [0,
+// 1), r = 48000 * 2048 / 1193182, and the starts and ends of the notes of one tune must all lie on
+// one such time line.
 //
 // Output, one record a line: "note ..." per note with --notes, "tune ..." per tune found, then
 // "summary ..." and "tunes NAME COUNT ...". Exit status 0 when every note belongs to a tune and
@@ -95,11 +95,19 @@ Tune parse_tune(const std::string& text) {
         char c1 = 0;
         char c2 = 0;
         std::stringstream fields(item);
-        if (!(fields >> t.divisor >> c1 >> t.sound >> c2 >> t.silent) || c1 != ':' || c2 != ':' ||
-            t.divisor <= 0 || t.sound <= 0 || t.silent < 0) {
+        const bool read = static_cast<bool>(fields >> t.divisor >> c1 >> t.sound >> c2 >> t.silent);
+        const bool pause = t.divisor == 0 && t.sound == 0;
+        if (!read || c1 != ':' || c2 != ':' || t.silent < 0 ||
+            (!pause && (t.divisor <= 0 || t.sound <= 0))) {
             usage("bad tone " + item + " in --tune " + text);
         }
-        tune.tones.push_back(t);
+        if (!pause) {
+            tune.tones.push_back(t);
+        } else if (!tune.tones.empty()) {
+            // Silence like the silent ticks of the tone before it; a pause before the first
+            // tone only delays the tune.
+            tune.tones.back().silent += t.silent;
+        }
     }
     if (tune.tones.empty()) {
         usage("empty --tune " + text);
