@@ -18,20 +18,27 @@ using namespace cp850_literals;
 // clang-format off
 
 // Lines that serve more than one record.
+// Records 5, 6 and 7.
 constexpr std::string_view bunuel_films_question =
-    "¿Qué película de estas dirigió Luis Buñuel?"_cp850;  // records 5, 6, 7
+    "¿Qué película de estas dirigió Luis Buñuel?"_cp850;
+// Records 11 and 13.
 constexpr std::string_view born_outside_spain_question =
-    "    ¿Cuál no nació en España?...."_cp850;  // records 11, 13
+    "    ¿Cuál no nació en España?...."_cp850;
+// Records 22 and 23.
 constexpr std::string_view studio_directors_options =
-    " 1.Billy Wilder  2.Joseph L. Mankiewicz  3.Elia Kazan 4.Howard Hawks"_cp850;  // records 22, 23
+    " 1.Billy Wilder  2.Joseph L. Mankiewicz  3.Elia Kazan 4.Howard Hawks"_cp850;
+// Records 36 and 37.
 constexpr std::string_view action_stars_options =
-    " 1.Bruce Willis  2.Arnold Schwarzenegger  3.Chuck Norris 4.Sylvester Stallone"_cp850;  // records 36, 37
+    " 1.Bruce Willis  2.Arnold Schwarzenegger  3.Chuck Norris 4.Sylvester Stallone"_cp850;
+// Records 40 and 41.
 constexpr std::string_view four_films_options =
-    " 1.Rocky   2.Blade Runner   3.Encuentros en la tercera fase  4.Platoon"_cp850;  // records 40, 41
+    " 1.Rocky   2.Blade Runner   3.Encuentros en la tercera fase  4.Platoon"_cp850;
+// Records 69 and 70.
 constexpr std::string_view hitchcock_actors_options =
-    " 1.Anthony Perkins  2.James Stewart 3.Cary Grant 4.Gregory Peck"_cp850;  // records 69, 70
+    " 1.Anthony Perkins  2.James Stewart 3.Cary Grant 4.Gregory Peck"_cp850;
+// Records 81 and 83.
 constexpr std::string_view four_actresses_options =
-    " 1.Kim Basinger  2.Julia Roberts  3.Demi Moore  4.Sharon Stone "_cp850;  // records 81, 83
+    " 1.Kim Basinger  2.Julia Roberts  3.Demi Moore  4.Sharon Stone "_cp850;
 
 constexpr std::array<QuestionRecord, 112> bank{{
     // Citizen Kane (1941) was directed by and stars Orson Welles; Joseph Cotten only acted in it
@@ -54,17 +61,17 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "    ¿Quién dirigió \"Psicosis\" en 1960?"_cp850,
      " 1. Billy Wilder   2. Roman Polanski   3. Alfred Hitchcock   4. Stanley Kubrick"_cp850,
      "3"},
-    // Viridiana (1961) is Buñuel's; the others are Berlanga's (2) and Saura's Cría cuervos
+    // Viridiana (1961) is Buñuel's; Berlanga made the first and last, Carlos Saura Cría cuervos
     {5,
      bunuel_films_question,
      " 1. La escopeta nacional   2. Cría cuervos   3. Viridiana  4. El verdugo"_cp850,
      "3"},
-    // Tristana (1970) is Buñuel's; Furtivos is Borau's, El sur and the Beehive film Erice's
+    // Tristana (1970) is Buñuel's; Furtivos is José Luis Borau's, the other two Víctor Erice's
     {6,
      bunuel_films_question,
      " 1. Furtivos   2. Tristana   3. El sur   4. El espíritu de la colmena "_cp850,
      "2"},
-    // Los olvidados (1950) is Buñuel's; Bardem made Calle Mayor and Muerte..., Camus La colmena
+    // Los olvidados (1950) is Buñuel's; Calle Mayor and Muerte... are Bardem's, La colmena Camus's
     {7,
      bunuel_films_question,
      " 1.Calle Mayor   2.La colmena   3.Los olvidados  4.Muerte de un ciclista"_cp850,
@@ -134,7 +141,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      " ¿Quién rodó \"Tacones lejanos\" (1991)?...."_cp850,
      " 1.Fernando Colomo  2.Bigas Luna 3.Pedro Almodóvar 4.Vicente Aranda"_cp850,
      "3"},
-    // Chimes at Midnight (1965) is Welles's; the Falcon and the Jungle Huston's, the valley Ford's
+    // Campanadas a medianoche (1965) is Welles's; Huston made the first two, John Ford the third
     {40,
      "¿Qué película de las siguientes es de Orson Welles?...."_cp850,
      " 1.El halcón maltés  2.La jungla de asfalto  3.Qué verde era mi valle  4.Campanadas a medianoche "_cp850,
@@ -164,7 +171,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "    ¿Quién fue Indiana Jones en la película de 1981?...."_cp850,
      " 1.Richard Dreyfuss  2.Kevin Costner  3.Harrison Ford  4.Jeff Bridges "_cp850,
      "3"},
-    // Cannes 1994: Palme d'Or to Pulp Fiction; Ed Wood and Three Colours: Red lost, Kika not there
+    // Cannes 1994 gave the Palme d'Or to Pulp Fiction; Three Colours: Red competed without it
     {51,
      "¿Qué cinta ganó la Palma de Oro de Cannes en 1994?...."_cp850,
      " 1. Ed Wood  2. Kika  3. Pulp Fiction  4. Tres colores: Rojo"_cp850,
@@ -174,7 +181,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Quién le puso música a \"La guerra de las galaxias\"?...."_cp850,
      "   1.John Williams   2.Ennio Morricone   3.Jerry Goldsmith   4.Henry Mancini"_cp850,
      "1"},
-    // Fernando Trueba accepted the 1994 foreign language film Oscar for Belle Epoque (1992)
+    // Fernando Trueba accepted the 1994 foreign language film Oscar for Belle Époque (1992)
     {61,
      " ¿Qué realizador español recogió un Oscar en 1994?...."_cp850,
      " 1.F. Trueba   2.J.L. Garci   3.P. Almodóvar   4.C. Saura"_cp850,
