@@ -11,7 +11,9 @@ namespace {
 
 // A number as text the way the game converts it: a blank before a non-negative number.
 std::string number_text(std::int16_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text(value < 0 ? "" : " ");
+    text += std::to_string(value);
+    return text;
 }
 
 // One note per octave from octave 0 up to `last_octave`, the note taken from the note string.
