@@ -3,10 +3,12 @@
 //   zv_answer_key WINDOW_ID
 //
 // Takes the window's picture from the X display of $DISPLAY, finds the 640 x 480 picture in it
-// (the largest whole scale that fits, centred), and compares text row 5, where the question
-// screen prints the question line, with every question of the bank drawn in the game's glyphs.
-// Prints "RIGHT WRONG" (the right option and a wrong one, digits) and exits 0 when one question
-// matches pixel for pixel; exits 1 when the window shows no question of the bank.
+// (the largest whole scale that fits, centred), and compares the text rows where the question
+// screen prints a question (the question line on row 5, the options line on row 7, running on
+// into row 8) with every question of the bank drawn in the game's glyphs: some questions share
+// their question line. Prints "RIGHT WRONG" (the right option and a wrong one, digits) and exits
+// 0 when one question matches pixel for pixel; exits 1 when the window shows no question of the
+// bank.
 #include "console/glyphs.hpp"
 #include "questions/question_bank.hpp"
 
@@ -26,30 +28,33 @@ constexpr int picture_height = 480;
 constexpr int cell_width = 8;
 constexpr int cell_height = 16;
 constexpr int columns = 80;
-constexpr int question_row = 5;
+constexpr int first_row = 5; // the question line
+constexpr int options_row = 7;
+constexpr int rows = 4; // rows 5 to 8
 
-// Which pixels of the picture's text row are lit (not black).
-std::vector<bool> read_row(Display* display, Window window) {
+// Which pixels of text rows 5 to 8 of the picture are lit (not black), row by row.
+std::vector<bool> read_rows(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) {
         return {};
     }
     const int scale =
         std::max(1, std::min(attributes.width / picture_width, attributes.height / picture_height));
+    const int height = rows * cell_height;
     const int x0 = (attributes.width - picture_width * scale) / 2;
     const int y0 =
-        (attributes.height - picture_height * scale) / 2 + (question_row - 1) * cell_height * scale;
-    if (x0 < 0 || y0 < 0 || y0 + cell_height * scale > attributes.height) {
+        (attributes.height - picture_height * scale) / 2 + (first_row - 1) * cell_height * scale;
+    if (x0 < 0 || y0 < 0 || y0 + height * scale > attributes.height) {
         return {};
     }
     XImage* image =
         XGetImage(display, window, x0, y0, static_cast<unsigned int>(picture_width * scale),
-                  static_cast<unsigned int>(cell_height * scale), AllPlanes, ZPixmap);
+                  static_cast<unsigned int>(height * scale), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
-    std::vector<bool> lit(picture_width * cell_height);
-    for (int y = 0; y < cell_height; ++y) {
+    std::vector<bool> lit(static_cast<std::size_t>(picture_width * height));
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < picture_width; ++x) {
             lit[static_cast<std::size_t>(y * picture_width + x)] =
                 (XGetPixel(image, x * scale, y * scale) & 0xFFFFFF) != 0;
@@ -59,25 +64,39 @@ std::vector<bool> read_row(Display* display, Window window) {
     return lit;
 }
 
-// True when the row shows `line` (its first 80 characters; the rest wraps to the next row).
-bool shows(const std::vector<bool>& lit, std::string_view line) {
-    const auto shown = std::min<std::size_t>(line.size(), columns);
+// True when text row `row` (5 to 8) shows `text`, blank after its end.
+bool row_shows(const std::vector<bool>& lit, int row, std::string_view text) {
+    const int top = (row - first_row) * cell_height;
     for (int column = 0; column < columns; ++column) {
-        const auto code = static_cast<std::size_t>(column) < shown
-                              ? static_cast<std::uint8_t>(line[static_cast<std::size_t>(column)])
-                              : std::uint8_t{' '};
+        const auto index = static_cast<std::size_t>(column);
+        const auto code =
+            index < text.size() ? static_cast<std::uint8_t>(text[index]) : std::uint8_t{' '};
         const zv::console::Glyph& bits = zv::console::glyph(code);
         for (int y = 0; y < cell_height; ++y) {
             for (int x = 0; x < cell_width; ++x) {
                 const bool set = (bits[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-                if (set !=
-                    lit[static_cast<std::size_t>(y * picture_width + column * cell_width + x)]) {
+                const auto at =
+                    static_cast<std::size_t>((top + y) * picture_width + column * cell_width + x);
+                if (set != lit[at]) {
                     return false;
                 }
             }
         }
     }
     return true;
+}
+
+// The part of `line` that a row holds when the line is printed from column 1 of an earlier row
+// and wraps every 80 characters.
+std::string_view wrapped(std::string_view line, int rows_down) {
+    const auto from = static_cast<std::size_t>(rows_down * columns);
+    return from < line.size() ? line.substr(from, columns) : std::string_view{};
+}
+
+bool shows(const std::vector<bool>& lit, const zv::questions::QuestionRecord& record) {
+    return row_shows(lit, first_row, wrapped(record.question_line, 0)) &&
+           row_shows(lit, options_row, wrapped(record.options_line, 0)) &&
+           row_shows(lit, options_row + 1, wrapped(record.options_line, 1));
 }
 
 int ignore_errors(Display*, XErrorEvent*) {
@@ -98,13 +117,13 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(&ignore_errors);
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-    const std::vector<bool> lit = read_row(display, window);
+    const std::vector<bool> lit = read_rows(display, window);
     XCloseDisplay(display);
     if (lit.empty()) {
         return 1;
     }
     for (const zv::questions::QuestionRecord& record : zv::questions::question_bank()) {
-        if (shows(lit, record.question_line)) {
+        if (shows(lit, record)) {
             const char right = record.correct_option.empty() ? '1' : record.correct_option[0];
             const char wrong = right == '1' ? '2' : '1';
             std::printf("%c %c\n", right, wrong);
