@@ -3,16 +3,18 @@
 #include "game/stages.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace zv::game {
 
 namespace {
 
-// A number as text the way the game converts it: a blank before a non-negative number.
-std::string number_text(std::int16_t value) {
-    std::string text(value < 0 ? "" : " ");
-    text += std::to_string(value);
+// The music string that selects an octave: "O" and the octave converted to text the way the
+// game converts numbers, with a blank before a non-negative number ("O 3").
+std::string octave_command(std::int16_t octave) {
+    char text[16];
+    std::snprintf(text, sizeof text, octave < 0 ? "O%d" : "O %d", octave);
     return text;
 }
 
@@ -20,7 +22,7 @@ std::string number_text(std::int16_t value) {
 void play_figure(GameState& state, Console& console, std::int16_t last_octave) {
     const console::MusicVariable note{"note", state.note_string};
     for (std::int16_t octave = 0; octave <= last_octave; ++octave) {
-        console.play("O" + number_text(octave));
+        console.play(octave_command(octave));
         console.play("Xnote;", {&note, 1});
     }
 }
