@@ -169,7 +169,8 @@ double median_level(const std::vector<double>& x, const Note& n) {
 double crossing(const std::vector<double>& x, std::size_t i, double half) {
     const double a = std::abs(x[i - 1]);
     const double b = std::abs(x[i]);
-    return static_cast<double>(i - 1) + (half - a) / (b - a);
+    const double t = a == b ? 0.0 : std::clamp((half - a) / (b - a), 0.0, 1.0);
+    return static_cast<double>(i - 1) + t;
 }
 
 void measure_edges(const std::vector<double>& x, Note& n) {
@@ -183,12 +184,16 @@ void measure_edges(const std::vector<double>& x, Note& n) {
     while (j > n.first && std::abs(x[j]) < half) {
         --j;
     }
-    n.end = crossing(x, j + 1, half);
+    n.end = j + 1 < x.size() ? crossing(x, j + 1, half) : static_cast<double>(j);
 }
 
 // Frequency from the zero crossings between the first and the last step. The last crossing
 // may close a half period cut short at the end of the tone, so it is left out.
 void measure_frequency(const std::vector<double>& x, Note& n) {
+    n.hz = 0.0;
+    if (n.end < n.onset + 8) {
+        return;
+    }
     const auto from = static_cast<std::size_t>(n.onset) + 2;
     const auto to = static_cast<std::size_t>(n.end) - 1;
     std::vector<double> crossings;
@@ -198,7 +203,6 @@ void measure_frequency(const std::vector<double>& x, Note& n) {
         }
     }
     if (crossings.size() < 3) {
-        n.hz = 0.0;
         return;
     }
     const std::size_t halves = crossings.size() - 2;
@@ -250,12 +254,12 @@ double bessel_i0(double x) {
 // below the floor of 16-bit samples (about -110 dB for these notes); its main lobe reaches
 // sqrt(1 + (beta / pi)^2), about 4.6, bins of the unpadded length to each side.
 void measure_alias(const std::vector<double>& x, Note& n) {
-    const auto from = static_cast<std::size_t>(n.onset) + edge_margin;
-    const auto to = static_cast<std::size_t>(n.end) - edge_margin;
-    if (to <= from + 256 || n.hz <= 0) {
+    if (n.end < n.onset + 2 * edge_margin + 256 || n.hz <= 0) {
         n.alias_db = 0.0;
         return;
     }
+    const auto from = static_cast<std::size_t>(n.onset) + edge_margin;
+    const auto to = static_cast<std::size_t>(n.end) - edge_margin;
     const std::size_t length = to - from;
     std::size_t size = 1;
     while (size < 4 * length) {
