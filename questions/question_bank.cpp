@@ -156,7 +156,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Quién llevó al cine \"Un tranvía llamado deseo\" con Brando?...."_cp850,
      studio_directors_options,
      "3"},
-    // El mariachi (1992): Robert Rodriguez shot it for about 7,000 dollars
+    // El mariachi (1992): shot for about 7,000 dollars; its 35 mm blow-up alone cost 100,000
     {24,
      " ¿Cuántos dólares costó rodar \"El mariachi\", de Robert Rodriguez?...."_cp850,
      "   1.Un millón   2.Cien mil   3.Siete mil   4.Setecientos"_cp850,
@@ -246,9 +246,9 @@ constexpr std::array<QuestionRecord, 112> bank{{
      " ¿Cuál es de Steven Spielberg?"_cp850,
      four_films_options,
      "3"},
-    // The Silence of the Lambs (1991): Jodie Foster is FBI trainee Clarice Starling (Oscar)
+    // The Silence of the Lambs (1991): Jodie Foster is FBI academy cadet Clarice Starling (Oscar)
     {54,
-     "    ¿Qué actriz fue la agente Clarice Starling en 1991?"_cp850,
+     "    ¿Qué actriz fue la cadete Clarice Starling en 1991?"_cp850,
      " 1.Susan Sarandon   2.Michelle Pfeiffer   3.Jodie Foster   4.Jessica Lange "_cp850,
      "3"},
     // Pulp Fiction (1994) was written and directed by Quentin Tarantino
@@ -466,7 +466,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      " ¿Quién dirigió \"Furtivos\" en 1975?"_cp850,
      " 1.José Luis Borau   2.Carlos Saura   3.Jaime de Armiñán  4.Mario Camus"_cp850,
      "1"},
-    // El crimen de Cuenca (1980) was directed by Pilar Miró
+    // El crimen de Cuenca (shot 1979, held by a military court, released 1981) is Pilar Miró's
     {451,
      " ¿Quién dirigió \"El crimen de Cuenca\"?"_cp850,
      " 1.Pilar Miró   2.Josefina Molina   3.Ana Belén   4.Icíar Bollaín"_cp850,
@@ -496,9 +496,9 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "    ¿En qué año se estrenó \"Casablanca\"?"_cp850,
      " 1. En 1942   2. En 1936   3. En 1948   4. En 1954"_cp850,
      "1"},
-    // The French Connection (1971, William Friedkin): Fernando Rey is drug smuggler Alain Charnier
+    // French Connection (1971, William Friedkin): Fernando Rey is the drug smuggler Alain Charnier
     {541,
-     "    ¿Qué papel tenía Fernando Rey en \"The French Connection\"?"_cp850,
+     "    ¿Qué personaje hacía Fernando Rey en \"French Connection\"?"_cp850,
      " 1.Un traficante  2.Un policía  3.Un juez  4.Un cura"_cp850,
      "1"},
     // The Sound of Music (Robert Wise) opened in March 1965
@@ -561,7 +561,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Qué era \"Moby Dick\" en el cine ?"_cp850,
      "  1.Ballena  2.Barco  3.Tiburón  4.Capitán"_cp850,
      "1"},
-    // Flipper (1963, and the 1996 remake): Flipper is a dolphin
+    // Flipper (1963, and the 1996 remake): Flipper is a bottlenose dolphin, not an orca
     {864,
      "¿Qué clase de animal era \"Flipper\"....?"_cp850,
      "1.Una foca  2.Un delfín  3.Una orca  4.Un tiburón"_cp850,
