@@ -1,5 +1,6 @@
 // The verdicts on an answer: a message, a frame, a face, the score moved by 10 and a rising
 // figure of one note played in higher and higher octaves.
+#include "game/colours.hpp"
 #include "game/stages.hpp"
 
 #include <cstdint>
@@ -33,18 +34,15 @@ void draw_face(Console& console, int colour) {
     console.circle(510, 340, 5, colour);
 }
 
-constexpr int brown = 6;
-constexpr int green = 2;
-
 } // namespace
 
 void wrong_answer_routine(GameState& state, Console& console) {
     console.clear();
     console.empty_lines(6);
     console.print_line("                        MAL, MUY MAL");
-    console.box(20, 20, 600, 400, brown);
-    draw_face(console, brown);
-    console.line(490, 370, 510, 370, brown);
+    console.box(20, 20, 600, 400, colour::brown);
+    draw_face(console, colour::brown);
+    console.line(490, 370, 510, 370, colour::brown);
     state.score -= 10;
     state.note_string = "D";
     console.play("L10");
@@ -55,11 +53,11 @@ void right_answer_routine(GameState& state, Console& console) {
     console.clear();
     console.empty_lines(6);
     console.print_line("                        BIEN, MUY BIEN");
-    draw_face(console, green);
-    console.line(495, 370, 505, 370, green);
-    console.line(495, 370, 490, 365, green);
-    console.line(505, 370, 510, 365, green);
-    console.box(20, 20, 600, 400, green);
+    draw_face(console, colour::green);
+    console.line(495, 370, 505, 370, colour::green);
+    console.line(495, 370, 490, 365, colour::green);
+    console.line(505, 370, 510, 365, colour::green);
+    console.box(20, 20, 600, 400, colour::green);
     state.note_string = "A";
     console.play("L12");
     play_figure(state, console, 5);

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "game/colours.hpp"
 
 namespace zv::game {
 
 inline void draw_left_edge_lines(console::Console& console, int bottom = 400) {
-    constexpr int green = 2;
-    console.line(0, 0, 0, bottom, green);
-    console.line(1, 1, 1, bottom, green);
-    console.line(2, 2, 2, bottom, green);
+    console.line(0, 0, 0, bottom, colour::green);
+    console.line(1, 1, 1, bottom, colour::green);
+    console.line(2, 2, 2, bottom, colour::green);
 }
 
 } // namespace zv::game

@@ -1,4 +1,5 @@
 // The start-up sequence, which begins every game, and the title screen shown before every turn.
+#include "game/colours.hpp"
 #include "game/stages.hpp"
 
 #include <array>
@@ -44,7 +45,7 @@ constexpr std::array<Drawing, 10> logo = {{
 }};
 
 // The band at the top, the screen frame down to y = 470 and the box round the title.
-constexpr int title_frame_colour = 2;
+constexpr int title_frame_colour = colour::green;
 constexpr std::array<Drawing, 8> title_frame = {{
     {Shape::box, 0, 0, 640, 40},
     {Shape::box, 1, 1, 639, 39},
