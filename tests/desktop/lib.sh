@@ -32,7 +32,9 @@ cleanup() {
 
 # Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
 start_game() {
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" "$GAME" \
+    # A background job of a script ignores SIGINT; the game gets the signals as a terminal would.
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" \
+        env --default-signal=INT,TERM "$GAME" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     for _ in $(seq 100); do

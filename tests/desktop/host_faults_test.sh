@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Closing the window at each kind of screen, and SIGINT and SIGTERM, end the game at once with
+# status 0; the records file is untouched unless its line was already written.
+. "$(dirname "$0")/lib.sh"
+start_xvfb 1600x1200
+TEST_HOME="$WORK/home"
+mkdir -p "$TEST_HOME/Desktop"
+records="$TEST_HOME/Desktop/RECORDS.TXT"
+limit_ms=${ZV_CLOSE_LIMIT_MS:-200}
+
+# Ends the game with $1 (close, INT or TERM) and checks it went within the limit, with status 0.
+end_game() {
+    local how=$1 what=$2
+    local start
+    start=$(date +%s%N)
+    if [ "$how" = close ]; then
+        "$CLOSE_WINDOW" "$WINDOW"
+    else
+        kill -s "$how" "$GAME_PID"
+    fi
+    wait_game 2
+    local ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$STATUS" = "0" ] || fail "$what, $how: status $STATUS"
+    [ "$ms" -le "$limit_ms" ] || fail "$what, $how: took $ms ms"
+    echo "$what, $how: ended in $ms ms"
+}
+
+# Plays 19 questions (passing them with "0") up to the score line.
+to_score_line() {
+    for _ in $(seq 19); do
+        keys x 0
+    done
+    keys x
+    sleep 0.5
+}
+
+# Plays 19 questions answered right, read off the window, up to the name prompt.
+to_name_prompt() {
+    for _ in $(seq 19); do
+        keys x
+        local answer=""
+        for _ in $(seq 50); do
+            sleep 0.05
+            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+        done
+        [ -n "$answer" ] || fail "no question of the bank on the screen"
+        keys "${answer%% *}"
+        sleep 1.1 # the right answer's tune
+    done
+    keys x x # the twentieth title key; the score line
+    sleep 0.5
+}
+
+rm -f "$records"
+start_game
+end_game close "title screen"
+start_game
+end_game INT "title screen"
+start_game
+keys x
+sleep 0.3
+end_game close "question screen"
+start_game
+keys x
+sleep 0.3
+end_game TERM "question screen"
+start_game
+keys x 1
+sleep 0.3
+end_game close "verdict while its tune plays"
+start_game
+to_score_line
+end_game close "score line"
+start_game
+to_score_line
+keys x x
+sleep 0.3
+end_game close "replay prompt"
+start_game
+to_score_line
+keys x x j
+sleep 0.3
+end_game close "goodbye screen"
+[ ! -e "$records" ] || fail "a records file was written"
+
+start_game
+to_name_prompt
+keys A n a
+sleep 0.2
+end_game close "name prompt"
+[ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
+
+start_game
+to_name_prompt
+keys E v a Return x
+sleep 0.3
+end_game close "credits"
+lines=$(wc -l <"$records")
+[ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
+grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
+echo "PASS: every screen ends at once"
