@@ -29,27 +29,33 @@ void check(bool ok, const char* what) {
     }
 }
 
-// One folder for the whole run, in memory when the machine offers it (every write is synced).
-const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path shm = "/dev/shm";
+// One folder for the whole run, in memory when the machine offers it (every write is synced),
+// removed when the fuzzer exits.
+class TempFolder {
+public:
+    TempFolder() {
         std::error_code error;
+        const fs::path shm = "/dev/shm";
         const fs::path base = fs::is_directory(shm, error) && ::access("/dev/shm", W_OK) == 0
                                   ? shm
                                   : fs::temp_directory_path();
-        fs::path made = base / ("zv-records-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return path;
-}
-
-struct RemoveFolder {
-    ~RemoveFolder() {
-        std::error_code error;
-        fs::remove_all(folder(), error);
+        path_ = base / ("zv-records-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
     }
-} remove_folder_at_exit;
+    ~TempFolder() {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path& folder() {
+    static const TempFolder temp;
+    return temp.path();
+}
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
