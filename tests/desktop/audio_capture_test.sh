@@ -8,11 +8,11 @@
 . "$(dirname "$0")/lib.sh"
 
 tune() { # NAME DIVISOR OCTAVES SOUND SILENT
-    local spec="" o
+    local notes="" o
     for ((o = 0; o < $3; ++o)); do
-        spec+="${spec:+,}$(($2 >> o)):$4:$5"
+        notes+="${notes:+,}$(($2 >> o)):$4:$5"
     done
-    echo "--tune=$1=$spec"
+    echo "--tune=$1=$notes"
 }
 
 # Starts a question, reads it on the window and answers it: $1 is right or wrong.

@@ -24,8 +24,8 @@ window_shot "$WORK/replay.png" >/dev/null
 keys j # the goodbye screen
 sleep 0.3
 window_shot "$WORK/goodbye.png" >/dev/null
-for spec in "5 100 00AAAA" "10 100 00AA00" "15 100 FFFF55" "20 100 AA0000" "620 440 AA0000"; do
-    set -- $spec
+for expected in "5 100 00AAAA" "10 100 00AA00" "15 100 FFFF55" "20 100 AA0000" "620 440 AA0000"; do
+    set -- $expected
     [ "$(pixel "$WORK/goodbye.png" "$1" "$2")" = "$3" ] || fail "goodbye pixel $1,$2 is not $3"
 done
 keys x
