@@ -18,6 +18,8 @@
 // Output, one record a line: "note ..." per note with --notes, "tune ..." per tune found, then
 // "summary ..." and "tunes NAME COUNT ...". Exit status 0 when every note belongs to a tune and
 // lasts what the schedule says, 1 otherwise, 2 for bad arguments or an unreadable capture.
+#include "bench/fft.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -210,34 +212,6 @@ void measure_frequency(const std::vector<double>& x, Note& n) {
         static_cast<double>(halves) * sample_rate / (2.0 * (crossings[halves] - crossings.front()));
 }
 
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double angle = -2.0 * std::numbers::pi / static_cast<double>(len);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-
 double bessel_i0(double x) {
     double sum = 1.0;
     double term = 1.0;
@@ -271,7 +245,7 @@ void measure_alias(const std::vector<double>& x, Note& n) {
         a[i] = x[from + i] * bessel_i0(kaiser_beta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
                bessel_i0(kaiser_beta);
     }
-    fft(a);
+    zv::bench::fft(a);
     const double bin_hz = sample_rate / static_cast<double>(size);
     // Components this close to a multiple of the fundamental belong to it.
     const double lobe_hz =

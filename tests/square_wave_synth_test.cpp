@@ -1,3 +1,4 @@
+#include "bench/fft.hpp"
 #include "platform/sdl/square_wave_synth.hpp"
 
 #include <gtest/gtest.h>
@@ -172,35 +173,6 @@ TEST(SquareWaveSynth, IsIdleAndSilentAfterTheLastTone) {
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
 }
 
-// In-place radix-2 FFT.
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double angle = -2.0 * std::numbers::pi / static_cast<double>(len);
-        const std::complex<double> wlen(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k];
-                const std::complex<double> v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= wlen;
-            }
-        }
-    }
-}
-
 struct Analysis {
     double alias_margin_db; // fundamental over the strongest component at no harmonic
     double level_dbfs;      // RMS level
@@ -223,7 +195,7 @@ Analysis analyse(const float* samples, double f0) {
             0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
         spectrum[i] = v * w;
     }
-    fft(spectrum);
+    bench::fft(spectrum);
 
     const double bin_hz = 48000.0 / static_cast<double>(n);
     std::vector<bool> harmonic(n / 2 + 1, false);
