@@ -195,7 +195,7 @@ Analysis analyse(const float* samples, double f0) {
             0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
         spectrum[i] = v * w;
     }
-    bench::fft(spectrum);
+    zv::bench::fft(spectrum);
 
     const double bin_hz = 48000.0 / static_cast<double>(n);
     std::vector<bool> harmonic(n / 2 + 1, false);
