@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "game/stages.hpp"
 #include "platform/scripted/scripted_host.hpp"
+#include "tests/support/forwarding_host.hpp"
 #include "tests/support/recorded_run.hpp"
 
 #include <gtest/gtest.h>
@@ -13,33 +14,22 @@ namespace zv::game {
 namespace {
 
 // A scripted host that also notes the score at every tone handed to the sound output.
-class ScoreWatchingHost final : public platform::Platform {
+class ScoreWatchingHost final : public testing::ForwardingHost {
 public:
-    ScoreWatchingHost(const GameState& state) : state_(state) {}
+    ScoreWatchingHost(platform::Platform& inner, const GameState& state)
+        : ForwardingHost(inner), state_(state) {}
 
-    QueueTicks now() override { return inner_.now(); }
-    std::optional<platform::KeyEvent> read_key(platform::KeyReader r,
-                                               const platform::Frame& f) override {
-        return inner_.read_key(r, f);
-    }
     bool wait_for_sound(QueueTicks until, const platform::Frame& f) override {
-        if (until > inner_.now()) {
+        if (until > now()) {
             waits.push_back(f);
         }
-        return inner_.wait_for_sound(until, f);
-    }
-    bool sleep_until(QueueTicks until, const platform::Frame& f) override {
-        return inner_.sleep_until(until, f);
+        return ForwardingHost::wait_for_sound(until, f);
     }
     void play(const platform::SoundEntry& entry) override {
         entries.push_back(entry);
         scores.push_back(state_.score);
-        inner_.play(entry);
+        ForwardingHost::play(entry);
     }
-    platform::Date today() override { return inner_.today(); }
-    std::filesystem::path records_folder() override { return inner_.records_folder(); }
-    void close_display() override {}
-    void report_error(std::string_view) override {}
 
     std::vector<platform::SoundEntry> entries;
     std::vector<float> scores;
@@ -47,12 +37,12 @@ public:
 
 private:
     const GameState& state_;
-    platform::ScriptedHost inner_{{}, {}, nullptr};
 };
 
 struct Feedback {
     GameState state;
-    ScoreWatchingHost host{state};
+    platform::ScriptedHost scripted{{}, {}, nullptr};
+    ScoreWatchingHost host{scripted, state};
     console::Console console{host};
 };
 

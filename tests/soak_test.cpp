@@ -13,6 +13,7 @@
 #include "console/clock.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
+#include "tests/support/forwarding_host.hpp"
 #include "tests/support/game_planner.hpp"
 
 #include <gtest/gtest.h>
@@ -525,36 +526,28 @@ private:
 
 // Forwards to the scripted host, which keeps the time line and the event log and takes one script
 // key per read (each behind its own wait); the key pressed is the player's.
-class SoakHost final : public platform::Platform {
+class SoakHost final : public ForwardingHost {
 public:
-    SoakHost(platform::ScriptedHost& inner, Player& player) : inner_(inner), player_(player) {}
+    SoakHost(platform::ScriptedHost& inner, Player& player)
+        : ForwardingHost(inner), player_(player) {}
 
-    QueueTicks now() override { return inner_.now(); }
     std::optional<KeyEvent> read_key(platform::KeyReader reader, const Frame& frame) override {
-        const auto key = player_.key_for(reader, frame, inner_.now());
-        if (!key || !inner_.read_key(reader, frame)) {
+        const auto key = player_.key_for(reader, frame, now());
+        if (!key || !ForwardingHost::read_key(reader, frame)) {
             return std::nullopt;
         }
         return key;
     }
     bool wait_for_sound(QueueTicks until, const Frame& frame) override {
         player_.check_grid(frame);
-        return inner_.wait_for_sound(until, frame);
-    }
-    bool sleep_until(QueueTicks until, const Frame& frame) override {
-        return inner_.sleep_until(until, frame);
+        return ForwardingHost::wait_for_sound(until, frame);
     }
     void play(const platform::SoundEntry& entry) override {
         player_.tone(entry.divisor);
-        inner_.play(entry);
+        ForwardingHost::play(entry);
     }
-    platform::Date today() override { return inner_.today(); }
-    std::filesystem::path records_folder() override { return inner_.records_folder(); }
-    void close_display() override { inner_.close_display(); }
-    void report_error(std::string_view report) override { inner_.report_error(report); }
 
 private:
-    platform::ScriptedHost& inner_;
     Player& player_;
 };
 

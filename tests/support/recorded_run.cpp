@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
+#include "tests/support/forwarding_host.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,36 +14,28 @@ namespace zv::testing {
 namespace {
 
 // Forwards to the scripted host and copies the picture at every wait.
-class RecordingHost final : public platform::Platform {
+class RecordingHost final : public ForwardingHost {
 public:
-    RecordingHost(platform::ScriptedHost& inner, RecordedRun& run) : inner_(inner), run_(run) {}
+    RecordingHost(platform::ScriptedHost& inner, RecordedRun& run)
+        : ForwardingHost(inner), run_(run) {}
 
-    QueueTicks now() override { return inner_.now(); }
     std::optional<platform::KeyEvent> read_key(platform::KeyReader reader,
                                                const platform::Frame& frame) override {
         run_.reads.push_back(frame);
-        return inner_.read_key(reader, frame);
+        return ForwardingHost::read_key(reader, frame);
     }
     bool wait_for_sound(QueueTicks until, const platform::Frame& frame) override {
-        if (until > inner_.now()) {
+        if (until > now()) {
             run_.sound_waits.push_back(frame);
         }
-        return inner_.wait_for_sound(until, frame);
+        return ForwardingHost::wait_for_sound(until, frame);
     }
-    bool sleep_until(QueueTicks until, const platform::Frame& frame) override {
-        return inner_.sleep_until(until, frame);
-    }
-    void play(const platform::SoundEntry& entry) override { inner_.play(entry); }
-    platform::Date today() override { return inner_.today(); }
-    std::filesystem::path records_folder() override { return inner_.records_folder(); }
-    void close_display() override { inner_.close_display(); }
     void report_error(std::string_view report) override {
         run_.stderr_text += std::string(report) + "\n";
-        inner_.report_error(report);
+        ForwardingHost::report_error(report);
     }
 
 private:
-    platform::ScriptedHost& inner_;
     RecordedRun& run_;
 };
 
