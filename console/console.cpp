@@ -21,24 +21,21 @@ void Console::empty_lines(int count) {
     }
 }
 
-std::string Console::read_key() {
-    const auto key = host_.read_key(platform::KeyReader::key, screen_.frame());
+platform::KeyEvent Console::next_key(platform::KeyReader reader) {
+    const auto key = host_.read_key(reader, screen_.frame());
     if (!key) {
         throw HostClosed{};
     }
-    return std::string(1, static_cast<char>(key->code));
+    return *key;
+}
+
+std::string Console::read_key() {
+    return std::string(1, static_cast<char>(next_key(platform::KeyReader::key).code));
 }
 
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
-    const std::string line = edit_line(screen_, [this] {
-        const auto key = host_.read_key(platform::KeyReader::line, screen_.frame());
-        if (!key) {
-            throw HostClosed{};
-        }
-        return *key;
-    });
-    return first_field(line);
+    return first_field(edit_line(screen_, [this] { return next_key(platform::KeyReader::line); }));
 }
 
 float Console::read_clock() {

@@ -65,6 +65,9 @@ public:
     void end_program();
 
 private:
+    // The next key press; throws HostClosed when the program must stop.
+    platform::KeyEvent next_key(platform::KeyReader reader);
+
     platform::Platform& host_;
     Screen screen_;
     RandomGenerator random_;

@@ -2,6 +2,7 @@
 
 #include "platform/scripted/png_shot.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -26,12 +27,8 @@ void ScriptedHost::log_started_entries(QueueTicks t) {
 }
 
 void ScriptedHost::advance_to(QueueTicks t) {
-    if (t > now_) {
-        log_started_entries(t);
-        now_ = t;
-    } else {
-        log_started_entries(now_);
-    }
+    now_ = std::max(now_, t);
+    log_started_entries(now_);
 }
 
 void ScriptedHost::shot(const Frame& frame, const std::string& name) {
