@@ -3,8 +3,8 @@
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
-#include "platform/scripted/script.hpp"
-#include "platform/scripted/scripted_host.hpp"
+#include "host/scripted/script.hpp"
+#include "host/scripted/scripted_host.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
                      command.script.c_str());
         return status_bad_input;
     }
-    auto script = platform::parse_script(text);
-    if (const auto* error = std::get_if<platform::ScriptError>(&script)) {
+    auto script = host::parse_script(text);
+    if (const auto* error = std::get_if<host::ScriptError>(&script)) {
         std::fprintf(stderr, "zelvorantiquembrasol-replay: %s: line %d: %s\n",
                      command.script.c_str(), error->line, error->reason.c_str());
         return status_bad_input;
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(*command.options.shots_dir, ignored);
     }
 
-    platform::ScriptedHost host(
-        command.options, std::move(std::get<std::vector<platform::ScriptItem>>(script)), stdout);
+    host::ScriptedHost host(command.options,
+                            std::move(std::get<std::vector<host::ScriptItem>>(script)), stdout);
     console::Console console(host);
     int status = 0;
     try {

@@ -19,7 +19,7 @@ bool is_digits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-bool parse_date(std::string_view text, platform::Date& date) {
+bool parse_date(std::string_view text, host::Date& date) {
     if (text.size() != 10 || text[2] != '-' || text[5] != '-' || !is_digits(text.substr(0, 2)) ||
         !is_digits(text.substr(3, 2)) || !is_digits(text.substr(6, 4))) {
         return false;

@@ -1,7 +1,7 @@
 // The replay tool's command line.
 #pragma once
 
-#include "platform/scripted/scripted_host.hpp"
+#include "host/scripted/scripted_host.hpp"
 
 #include <string>
 #include <variant>
@@ -10,7 +10,7 @@
 namespace zv::app {
 
 struct ReplayCommand {
-    platform::ScriptedOptions options;
+    host::ScriptedOptions options;
     std::string script; // a path, or "-" for standard input
 };
 

@@ -1,7 +1,7 @@
 // The clock reading: seconds since midnight in whole clock ticks, as a single-precision number.
 #pragma once
 
-#include "platform/time_units.hpp"
+#include "host/time_units.hpp"
 
 namespace zv::console {
 

@@ -8,7 +8,7 @@
 
 namespace zv::console {
 
-Console::Console(platform::Platform& host) : host_(host), music_(host) {}
+Console::Console(host::Host& host) : host_(host), music_(host) {}
 
 void Console::print_line(std::string_view cp850) {
     screen_.print(cp850);
@@ -21,7 +21,7 @@ void Console::empty_lines(int count) {
     }
 }
 
-platform::KeyEvent Console::next_key(platform::KeyReader reader) {
+host::KeyEvent Console::next_key(host::KeyReader reader) {
     const auto key = host_.read_key(reader, screen_.frame());
     if (!key) {
         throw HostClosed{};
@@ -30,12 +30,12 @@ platform::KeyEvent Console::next_key(platform::KeyReader reader) {
 }
 
 std::string Console::read_key() {
-    return std::string(1, static_cast<char>(next_key(platform::KeyReader::key).code));
+    return std::string(1, static_cast<char>(next_key(host::KeyReader::key).code));
 }
 
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
-    return first_field(edit_line(screen_, [this] { return next_key(platform::KeyReader::line); }));
+    return first_field(edit_line(screen_, [this] { return next_key(host::KeyReader::line); }));
 }
 
 float Console::read_clock() {
@@ -56,11 +56,11 @@ void Console::beep() {
     music_.beep(screen_.frame());
 }
 
-std::optional<platform::RecordsFailure> Console::append_records_line(std::string_view line) {
-    return platform::append_records_line(host_.records_folder(), line);
+std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
+    return host::append_records_line(host_.records_folder(), line);
 }
 
-void Console::report_system_error(const platform::RecordsFailure& failure) {
+void Console::report_system_error(const host::RecordsFailure& failure) {
     host_.close_display();
     music_.play_out(screen_.frame());
     host_.report_error("Error " + std::to_string(failure.error_number) +

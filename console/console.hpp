@@ -1,13 +1,13 @@
 // The presentation services the game flow calls: screen, text and drawing, keyboard and line
 // editor, clock, random generator, music and the records file. The console speaks to the host
-// through the Platform interface and to nothing else.
+// through the Host interface and to nothing else.
 #pragma once
 
 #include "console/music_player.hpp"
 #include "console/random_generator.hpp"
 #include "console/screen.hpp"
-#include "platform/platform.hpp"
-#include "platform/records_file.hpp"
+#include "host/host.hpp"
+#include "host/records_file.hpp"
 
 #include <optional>
 #include <span>
@@ -18,7 +18,7 @@ namespace zv::console {
 
 class Console {
 public:
-    explicit Console(platform::Platform& host);
+    explicit Console(host::Host& host);
 
     // Screen and text.
     void set_graphics_mode() { screen_.clear(); } // 640 × 480, 16 colours, 80 × 30 text
@@ -56,19 +56,19 @@ public:
     const MusicState& music_state() const { return music_.state(); }
 
     // The records file and the system error report.
-    platform::Date today() { return host_.today(); }
-    std::optional<platform::RecordsFailure> append_records_line(std::string_view line);
+    host::Date today() { return host_.today(); }
+    std::optional<host::RecordsFailure> append_records_line(std::string_view line);
     // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S".
-    void report_system_error(const platform::RecordsFailure& failure);
+    void report_system_error(const host::RecordsFailure& failure);
 
     // Ending the program: queued music plays to its end first.
     void end_program();
 
 private:
     // The next key press; throws HostClosed when the program must stop.
-    platform::KeyEvent next_key(platform::KeyReader reader);
+    host::KeyEvent next_key(host::KeyReader reader);
 
-    platform::Platform& host_;
+    host::Host& host_;
     Screen screen_;
     RandomGenerator random_;
     MusicPlayer music_;

@@ -15,11 +15,11 @@ void erase_last(Screen& screen, std::string& line) {
 }
 } // namespace
 
-std::string edit_line(Screen& screen, const std::function<platform::KeyEvent()>& next_key) {
+std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& next_key) {
     std::string line;
     for (;;) {
         screen.invert_at_cursor();
-        platform::KeyEvent key;
+        host::KeyEvent key;
         try {
             key = next_key();
         } catch (...) {
@@ -28,12 +28,12 @@ std::string edit_line(Screen& screen, const std::function<platform::KeyEvent()>&
         }
         screen.invert_at_cursor();
 
-        if (key.key == platform::Key::left ||
-            (key.key == platform::Key::character && key.code == backspace)) {
+        if (key.key == host::Key::left ||
+            (key.key == host::Key::character && key.code == backspace)) {
             if (!line.empty()) {
                 erase_last(screen, line);
             }
-        } else if (key.key != platform::Key::character) {
+        } else if (key.key != host::Key::character) {
             // Other keys without a character are ignored.
         } else if (key.code == enter) {
             screen.new_line();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/screen.hpp"
-#include "platform/key_event.hpp"
+#include "host/key_event.hpp"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ inline constexpr std::size_t line_editor_limit = 255;
 
 // Reads keys from `next_key` until Enter and returns the typed line (without the Enter). The
 // caller has printed the prompt; the echo starts at the cursor.
-std::string edit_line(Screen& screen, const std::function<platform::KeyEvent()>& next_key);
+std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& next_key);
 
 // The first field of a typed line: leading blanks, tabs and line feeds skipped; a leading double
 // quote takes the text up to the next double quote (or the end); otherwise the text up to the

@@ -4,10 +4,10 @@
 
 namespace zv::console {
 
-MusicPlayer::MusicPlayer(platform::Platform& host) : queue_(host) {}
+MusicPlayer::MusicPlayer(host::Host& host) : queue_(host) {}
 
 void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> variables,
-                       const platform::Frame& frame) {
+                       const host::Frame& frame) {
     auto parsed = parse_music(text, state_, variables);
     if (auto* error = std::get_if<MusicError>(&parsed)) {
         throw MusicRejected{std::move(*error)};
@@ -22,12 +22,12 @@ void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> var
     }
 }
 
-void MusicPlayer::beep(const platform::Frame& frame) {
+void MusicPlayer::beep(const host::Frame& frame) {
     queue_.add(Tone{beep_divisor, beep_ticks, 0}, frame);
     queue_.wait_clock_ticks(beep_wait_clock_ticks, frame);
 }
 
-void MusicPlayer::play_out(const platform::Frame& frame) {
+void MusicPlayer::play_out(const host::Frame& frame) {
     queue_.play_out(frame);
 }
 

@@ -4,8 +4,8 @@
 
 #include "console/music_string.hpp"
 #include "console/sound_queue.hpp"
-#include "platform/frame.hpp"
-#include "platform/platform.hpp"
+#include "host/frame.hpp"
+#include "host/host.hpp"
 
 #include <span>
 #include <string_view>
@@ -25,19 +25,19 @@ public:
     static constexpr int beep_ticks = 144;
     static constexpr int beep_wait_clock_ticks = 8;
 
-    explicit MusicPlayer(platform::Platform& host);
+    explicit MusicPlayer(host::Host& host);
 
     // Queues the tones of `text` and takes on the music state it leaves. In foreground mode
     // (as the string leaves it) it then waits as SoundQueue::wait_foreground says, also when the
     // string queued nothing; in background mode it returns once everything is queued.
     void play(std::string_view text, std::span<const MusicVariable> variables,
-              const platform::Frame& frame);
+              const host::Frame& frame);
 
     // Queues the beep behind whatever is queued and waits 8 clock ticks, in either mode.
-    void beep(const platform::Frame& frame);
+    void beep(const host::Frame& frame);
 
     // Waits, silently, for the queue to play out (when the program ends).
-    void play_out(const platform::Frame& frame);
+    void play_out(const host::Frame& frame);
 
     const MusicState& state() const { return state_; }
     const SoundQueue& queue() const { return queue_; }

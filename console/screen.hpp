@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/dirty_rows.hpp"
-#include "platform/frame.hpp"
+#include "host/frame.hpp"
 
 #include <cstdint>
 #include <string>
@@ -13,10 +13,10 @@ namespace zv::console {
 
 class Screen {
 public:
-    static constexpr int width = platform::Frame::width;
-    static constexpr int height = platform::Frame::height;
-    static constexpr int columns = platform::Frame::columns;
-    static constexpr int rows = platform::Frame::rows;
+    static constexpr int width = host::Frame::width;
+    static constexpr int height = host::Frame::height;
+    static constexpr int columns = host::Frame::columns;
+    static constexpr int rows = host::Frame::rows;
     // The last row the cursor reaches; a new row after it scrolls the rows above it up.
     static constexpr int last_text_row = rows - 1;
     static constexpr int cell_width = 8;
@@ -24,7 +24,7 @@ public:
 
     Screen();
 
-    const platform::Frame& frame() const { return frame_; }
+    const host::Frame& frame() const { return frame_; }
     int row() const { return frame_.cursor_row; }
     int column() const { return frame_.cursor_column; }
 
@@ -61,7 +61,7 @@ private:
     void plot(int x, int y, std::uint8_t colour);
     void changed() { ++frame_.generation; }
 
-    platform::Frame frame_;
+    host::Frame frame_;
     DirtyRows dirty_;
 };
 

@@ -8,7 +8,7 @@ namespace zv::console {
 
 namespace {
 
-void wait_for_sound(platform::Platform& host, QueueTicks until, const platform::Frame& frame) {
+void wait_for_sound(host::Host& host, QueueTicks until, const host::Frame& frame) {
     if (!host.wait_for_sound(until, frame)) {
         throw HostClosed{};
     }
@@ -16,7 +16,7 @@ void wait_for_sound(platform::Platform& host, QueueTicks until, const platform::
 
 } // namespace
 
-SoundQueue::SoundQueue(platform::Platform& host) : host_(host) {}
+SoundQueue::SoundQueue(host::Host& host) : host_(host) {}
 
 void SoundQueue::forget_started(QueueTicks now) {
     while (!waiting_starts_.empty() && waiting_starts_.front() <= now) {
@@ -24,7 +24,7 @@ void SoundQueue::forget_started(QueueTicks now) {
     }
 }
 
-void SoundQueue::add(const Tone& tone, const platform::Frame& frame) {
+void SoundQueue::add(const Tone& tone, const host::Frame& frame) {
     QueueTicks now = host_.now();
     forget_started(now);
     while (waiting_starts_.size() >= capacity) {
@@ -35,7 +35,7 @@ void SoundQueue::add(const Tone& tone, const platform::Frame& frame) {
         forget_started(now);
     }
 
-    platform::SoundEntry entry;
+    host::SoundEntry entry;
     entry.start = last_ ? std::max(now, last_->end()) : now;
     entry.divisor = tone.divisor;
     entry.sound_ticks = tone.sound_ticks;
@@ -47,7 +47,7 @@ void SoundQueue::add(const Tone& tone, const platform::Frame& frame) {
     last_ = entry;
 }
 
-void SoundQueue::wait_foreground(const platform::Frame& frame) {
+void SoundQueue::wait_foreground(const host::Frame& frame) {
     if (!last_) {
         return;
     }
@@ -57,13 +57,13 @@ void SoundQueue::wait_foreground(const platform::Frame& frame) {
     }
 }
 
-void SoundQueue::wait_clock_ticks(int ticks, const platform::Frame& frame) {
+void SoundQueue::wait_clock_ticks(int ticks, const host::Frame& frame) {
     const QueueTicks until =
         (host_.now() / queue_ticks_per_clock_tick + ticks) * queue_ticks_per_clock_tick;
     wait_for_sound(host_, until, frame);
 }
 
-void SoundQueue::play_out(const platform::Frame& frame) {
+void SoundQueue::play_out(const host::Frame& frame) {
     if (last_ && last_->end() > host_.now()) {
         if (!host_.sleep_until(last_->end(), frame)) {
             throw HostClosed{};

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "console/music_string.hpp"
-#include "platform/frame.hpp"
-#include "platform/platform.hpp"
-#include "platform/sound_entry.hpp"
-#include "platform/time_units.hpp"
+#include "host/frame.hpp"
+#include "host/host.hpp"
+#include "host/sound_entry.hpp"
+#include "host/time_units.hpp"
 
 #include <deque>
 #include <optional>
@@ -22,30 +22,30 @@ public:
     // Foreground music returns when this many queue ticks (or fewer) of the last entry remain.
     static constexpr QueueTicks foreground_tail = 10;
 
-    explicit SoundQueue(platform::Platform& host);
+    explicit SoundQueue(host::Host& host);
 
     // Schedules `tone` behind the last entry, waiting first while `capacity` entries wait.
-    void add(const Tone& tone, const platform::Frame& frame);
+    void add(const Tone& tone, const host::Frame& frame);
 
     // Waits until every entry has started and at most foreground_tail ticks of the last remain.
-    void wait_foreground(const platform::Frame& frame);
+    void wait_foreground(const host::Frame& frame);
 
     // Waits until the start of the `ticks`-th clock tick after the current one.
-    void wait_clock_ticks(int ticks, const platform::Frame& frame);
+    void wait_clock_ticks(int ticks, const host::Frame& frame);
 
     // Waits, silently, until the last entry has ended.
-    void play_out(const platform::Frame& frame);
+    void play_out(const host::Frame& frame);
 
     // The entry queued last, if any.
-    const std::optional<platform::SoundEntry>& last() const { return last_; }
+    const std::optional<host::SoundEntry>& last() const { return last_; }
 
 private:
     // Drops the starts that are no longer in the future at `now`.
     void forget_started(QueueTicks now);
 
-    platform::Platform& host_;
+    host::Host& host_;
     std::deque<QueueTicks> waiting_starts_; // starts of the entries still waiting, in order
-    std::optional<platform::SoundEntry> last_;
+    std::optional<host::SoundEntry> last_;
 };
 
 } // namespace zv::console

@@ -2,7 +2,7 @@
 // the moment the score moves relative to the notes.
 #include "console/console.hpp"
 #include "game/stages.hpp"
-#include "platform/scripted/scripted_host.hpp"
+#include "host/scripted/scripted_host.hpp"
 #include "tests/support/forwarding_host.hpp"
 #include "tests/support/recorded_run.hpp"
 
@@ -16,24 +16,24 @@ namespace {
 // A scripted host that also notes the score at every tone handed to the sound output.
 class ScoreWatchingHost final : public testing::ForwardingHost {
 public:
-    ScoreWatchingHost(platform::Platform& inner, const GameState& state)
+    ScoreWatchingHost(host::Host& inner, const GameState& state)
         : ForwardingHost(inner), state_(state) {}
 
-    bool wait_for_sound(QueueTicks until, const platform::Frame& f) override {
+    bool wait_for_sound(QueueTicks until, const host::Frame& f) override {
         if (until > now()) {
             waits.push_back(f);
         }
         return ForwardingHost::wait_for_sound(until, f);
     }
-    void play(const platform::SoundEntry& entry) override {
+    void play(const host::SoundEntry& entry) override {
         entries.push_back(entry);
         scores.push_back(state_.score);
         ForwardingHost::play(entry);
     }
 
-    std::vector<platform::SoundEntry> entries;
+    std::vector<host::SoundEntry> entries;
     std::vector<float> scores;
-    std::vector<platform::Frame> waits;
+    std::vector<host::Frame> waits;
 
 private:
     const GameState& state_;
@@ -41,7 +41,7 @@ private:
 
 struct Feedback {
     GameState state;
-    platform::ScriptedHost scripted{{}, {}, nullptr};
+    host::ScriptedHost scripted{{}, {}, nullptr};
     ScoreWatchingHost host{scripted, state};
     console::Console console{host};
 };
@@ -87,11 +87,11 @@ TEST(AnswerFeedback, RightAnswerRaisesTheScoreAfterItsSixAs) {
 TEST(AnswerFeedback, VerdictsStandOnRow7FromColumn25) {
     Feedback wrong;
     wrong_answer_routine(wrong.state, wrong.console);
-    const platform::Frame& w = wrong.host.waits.at(0);
+    const host::Frame& w = wrong.host.waits.at(0);
     EXPECT_EQ(testing::frame_row(w, 7), "                        MAL, MUY MAL");
     Feedback right;
     right_answer_routine(right.state, right.console);
-    const platform::Frame& r = right.host.waits.at(0);
+    const host::Frame& r = right.host.waits.at(0);
     EXPECT_EQ(testing::frame_row(r, 7), "                        BIEN, MUY BIEN");
     for (int row : {1, 2, 3, 4, 5, 6, 8}) {
         EXPECT_EQ(testing::frame_row(w, row), "");

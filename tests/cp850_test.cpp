@@ -1,8 +1,8 @@
-#include "platform/cp850.hpp"
+#include "host/cp850.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zv::platform {
+namespace zv::host {
 namespace {
 
 TEST(Cp850, EveryPrintableByteRoundTrips) {
@@ -40,4 +40,4 @@ TEST(Cp850, Utf8) {
 }
 
 } // namespace
-} // namespace zv::platform
+} // namespace zv::host

@@ -1,7 +1,7 @@
 // The desktop host's records folder, looked up from a temporary home, and what a top-band game's
 // line does there: written when the folder exists, error 76 when it does not.
-#include "platform/records_file.hpp"
-#include "platform/sdl/records_folder.hpp"
+#include "host/records_file.hpp"
+#include "host/sdl/records_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace zv::platform {
+namespace zv::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,4 +67,4 @@ TEST_F(DesktopRecordsFolder, ConfigHomeFromTheEnvironment) {
 }
 
 } // namespace
-} // namespace zv::platform
+} // namespace zv::host

@@ -46,7 +46,7 @@ protected:
     }
 
     fs::path folder_;
-    platform::ScriptedOptions options_;
+    host::ScriptedOptions options_;
 };
 
 TEST_F(FinaleTest, NamePromptShowsWhileTheFanfarePlays) {
@@ -77,7 +77,7 @@ TEST_F(FinaleTest, RecordsLineIsWrittenAndTheCreditsFollow) {
     EXPECT_EQ(records(), "\"Ana\"," + score + ",\"12-24-1996\"\r\n");
 
     const RecordedRun credits = run("type Ana\nkey enter\nkey x\n");
-    const platform::Frame& screen = credits.reads.back();
+    const host::Frame& screen = credits.reads.back();
     EXPECT_EQ(frame_row(screen, 14), "   NOMBRE:       Ana");
     EXPECT_EQ(frame_row(screen, 17), "                  Juego programado por Tolvasen");
     EXPECT_EQ(frame_row(screen, 20), "         colaborador y asesor = Vost_");
@@ -116,7 +116,7 @@ TEST_F(FinaleTest, NameRules) {
 TEST_F(FinaleTest, LongNameWrapsAndMovesTheCreditsDown) {
     const std::string name(63, 'n');
     const RecordedRun credits = run("type " + name + "\nkey enter\nkey x\n");
-    const platform::Frame& screen = credits.reads.back();
+    const host::Frame& screen = credits.reads.back();
     EXPECT_EQ(frame_row(screen, 14), "   NOMBRE:       " + name);
     EXPECT_EQ(frame_row(screen, 15), "");
     EXPECT_EQ(frame_row(screen, 18), "                  Juego programado por Tolvasen");
@@ -185,7 +185,7 @@ TEST(ReplayPrompt, KeysThatEndAtOnceAndTheGoodbyeScreen) {
     for (const char* key : {"j", "J"}) {
         const RecordedRun run = run_script(game + "key " + key + "\nkey x\n");
         EXPECT_EQ(run.status, 0) << key;
-        const platform::Frame& goodbye = run.reads.back();
+        const host::Frame& goodbye = run.reads.back();
         EXPECT_EQ(frame_row(goodbye, 5), "                       QUE TENGAS UN BUEN D\xD6"
                                          "A");
         EXPECT_EQ(goodbye.pixel(5, 100), 3);
@@ -201,7 +201,7 @@ TEST(ReplayPrompt, KeysThatEndAtOnceAndTheGoodbyeScreen) {
 TEST(ReplayPrompt, LowerCaseCStartsANewGameWithTheLogo) {
     const std::string game = plan_game(answer_counts(0, 0)) + "ticks 1000\nkey x\nkey x\nkey x\n";
     const RecordedRun run = run_script(game + "key c\n");
-    const platform::Frame& title = run.reads.back();
+    const host::Frame& title = run.reads.back();
     EXPECT_EQ(frame_row(title, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
     EXPECT_EQ(title.pixel(330, 150), 1); // the logo again
     // The new game counts 19 questions again, from its own start time and a score of 0.

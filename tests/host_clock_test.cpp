@@ -1,10 +1,10 @@
-#include "platform/sdl/host_clock.hpp"
+#include "host/sdl/host_clock.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zv::platform::queue_ticks_of_nanoseconds;
+using zv::host::queue_ticks_of_nanoseconds;
 
 TEST(HostClock, NanosecondsToWholeQueueTicks) {
     // One queue tick is 2048 / 1193182 s = 1716.4 us.
@@ -27,7 +27,7 @@ TEST(HostClock, NanosecondsToWholeQueueTicks) {
 }
 
 TEST(HostClock, FollowsTheMonotonicClockFromLocalTimeOfDay) {
-    const zv::platform::HostClock clock;
+    const zv::host::HostClock clock;
     const zv::QueueTicks t = clock.now();
     EXPECT_GE(t, 0);
     EXPECT_LT(t, zv::queue_ticks_per_day);

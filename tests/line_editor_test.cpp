@@ -9,8 +9,8 @@
 namespace zv::console {
 namespace {
 
-using platform::Key;
-using platform::KeyEvent;
+using host::Key;
+using host::KeyEvent;
 
 constexpr KeyEvent enter = KeyEvent::of_char(13);
 constexpr KeyEvent esc = KeyEvent::of_char(27);

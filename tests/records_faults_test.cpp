@@ -83,7 +83,7 @@ protected:
     }
 
     RecordedRun play() const {
-        platform::ScriptedOptions options;
+        host::ScriptedOptions options;
         options.records_dir = folder_;
         return run_script(top_band_game(), options);
     }

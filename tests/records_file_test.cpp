@@ -1,4 +1,4 @@
-#include "platform/records_file.hpp"
+#include "host/records_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-namespace zv::platform {
+namespace zv::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,4 +108,4 @@ TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
 }
 
 } // namespace
-} // namespace zv::platform
+} // namespace zv::host

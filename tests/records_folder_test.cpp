@@ -1,12 +1,12 @@
-#include "platform/sdl/records_folder.hpp"
+#include "host/sdl/records_folder.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zv::platform::desktop_dir_of;
-using zv::platform::records_folder_for;
-using zv::platform::user_dirs_file;
+using zv::host::desktop_dir_of;
+using zv::host::records_folder_for;
+using zv::host::user_dirs_file;
 
 const std::string home = "/home/ana";
 

@@ -1,8 +1,8 @@
-#include "platform/scripted/script.hpp"
+#include "host/scripted/script.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zv::platform {
+namespace zv::host {
 namespace {
 
 std::vector<ScriptItem> parsed(std::string_view text) {
@@ -108,4 +108,4 @@ TEST(Script, BadLinesNameTheirNumber) {
 }
 
 } // namespace
-} // namespace zv::platform
+} // namespace zv::host

@@ -1,6 +1,6 @@
 // The desktop host in a real window on a private Xvfb display: the window's scale and picture,
 // keys sent with xdotool, closing the window, a signal, the waits and the audio output.
-#include "platform/sdl/sdl_host.hpp"
+#include "host/sdl/sdl_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using zv::platform::Frame;
-using zv::platform::Key;
-using zv::platform::KeyEvent;
-using zv::platform::KeyReader;
-using zv::platform::SdlHost;
+using zv::host::Frame;
+using zv::host::Key;
+using zv::host::KeyEvent;
+using zv::host::KeyReader;
+using zv::host::SdlHost;
 
 bool on_path(const std::string& program) {
     const char* path = std::getenv("PATH");

@@ -1,14 +1,14 @@
-#include "platform/sdl/sdl_keyboard.hpp"
+#include "host/sdl/sdl_keyboard.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zv::platform::Key;
-using zv::platform::key_of_press;
-using zv::platform::KeyEvent;
-using zv::platform::keys_of_text;
-using zv::platform::toggles_full_screen;
+using zv::host::Key;
+using zv::host::key_of_press;
+using zv::host::KeyEvent;
+using zv::host::keys_of_text;
+using zv::host::toggles_full_screen;
 
 TEST(SdlKeyboard, KeyPressesWithoutText) {
     struct Case {

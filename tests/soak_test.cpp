@@ -35,9 +35,9 @@ namespace zv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Frame;
-using platform::Key;
-using platform::KeyEvent;
+using host::Frame;
+using host::Key;
+using host::KeyEvent;
 
 constexpr int right_figure_first_divisor = 10847; // A of octave 0
 constexpr int wrong_figure_first_divisor = 16070; // D of octave 0
@@ -148,22 +148,21 @@ enum class Expect {
 // Plays one run (one program start) of `games_wanted` games and checks every read.
 class Player {
 public:
-    Player(std::mt19937_64& random, int games_wanted, const platform::ScriptedOptions& options,
+    Player(std::mt19937_64& random, int games_wanted, const host::ScriptedOptions& options,
            Figures& figures)
         : random_(random), games_wanted_(games_wanted), options_(options), figures_(figures) {
         new_game();
     }
 
     // The key for the read whose screen is `frame`, at time `now`; nullopt stops the run.
-    std::optional<KeyEvent> key_for(platform::KeyReader reader, const Frame& frame,
-                                    QueueTicks now) {
+    std::optional<KeyEvent> key_for(host::KeyReader reader, const Frame& frame, QueueTicks now) {
         ++figures_.key_reads;
         ++reads_;
         check_grid(frame);
         if (broken_) {
             return std::nullopt;
         }
-        const bool line_read = reader == platform::KeyReader::line;
+        const bool line_read = reader == host::KeyReader::line;
         if (line_read != (expect_ == Expect::name_prompt)) {
             fail(line_read ? "a line read where a key was expected" : "a key read in the name");
             return std::nullopt;
@@ -503,7 +502,7 @@ private:
 
     std::mt19937_64& random_;
     int games_wanted_;
-    platform::ScriptedOptions options_;
+    host::ScriptedOptions options_;
     Figures& figures_;
 
     Expect expect_ = Expect::title;
@@ -528,10 +527,9 @@ private:
 // key per read (each behind its own wait); the key pressed is the player's.
 class SoakHost final : public ForwardingHost {
 public:
-    SoakHost(platform::ScriptedHost& inner, Player& player)
-        : ForwardingHost(inner), player_(player) {}
+    SoakHost(host::ScriptedHost& inner, Player& player) : ForwardingHost(inner), player_(player) {}
 
-    std::optional<KeyEvent> read_key(platform::KeyReader reader, const Frame& frame) override {
+    std::optional<KeyEvent> read_key(host::KeyReader reader, const Frame& frame) override {
         const auto key = player_.key_for(reader, frame, now());
         if (!key || !ForwardingHost::read_key(reader, frame)) {
             return std::nullopt;
@@ -542,7 +540,7 @@ public:
         player_.check_grid(frame);
         return ForwardingHost::wait_for_sound(until, frame);
     }
-    void play(const platform::SoundEntry& entry) override {
+    void play(const host::SoundEntry& entry) override {
         player_.tone(entry.divisor);
         ForwardingHost::play(entry);
     }
@@ -553,8 +551,8 @@ private:
 
 // The script of a run: one key per read, each behind a wait of its own (mostly short, now and
 // then seconds, rarely a minute).
-std::vector<platform::ScriptItem> run_script_items(std::mt19937_64& random) {
-    std::vector<platform::ScriptItem> items;
+std::vector<host::ScriptItem> run_script_items(std::mt19937_64& random) {
+    std::vector<host::ScriptItem> items;
     items.reserve(2 * script_reads);
     for (int i = 0; i < script_reads; ++i) {
         const auto roll = random() % 1000;
@@ -564,8 +562,8 @@ std::vector<platform::ScriptItem> run_script_items(std::mt19937_64& random) {
         } else if (roll < 22) {
             wait = static_cast<QueueTicks>(random() % (60 * 582));
         }
-        items.emplace_back(platform::ScriptWait{wait});
-        items.emplace_back(platform::ScriptKey{KeyEvent::of_char('x')});
+        items.emplace_back(host::ScriptWait{wait});
+        items.emplace_back(host::ScriptKey{KeyEvent::of_char('x')});
     }
     return items;
 }
@@ -591,7 +589,7 @@ TEST(Soak, RandomGamesKeepTheRules) {
                                    ? 30 + static_cast<long>(random() % (most_games_in_a_run - 29))
                                    : 1 + static_cast<long>(random() % 8);
         const int wanted = static_cast<int>(std::min(run_games, games - figures.games));
-        platform::ScriptedOptions options;
+        host::ScriptedOptions options;
         // Now and then a run starts shortly before midnight, so that games cross it.
         options.start_tick =
             random() % 5 == 0 ? clock_ticks_per_day - 1 - static_cast<std::int64_t>(random() % 2000)
@@ -602,7 +600,7 @@ TEST(Soak, RandomGamesKeepTheRules) {
         fs::remove(folder / "RECORDS.TXT");
 
         Player player(random, wanted, options, figures);
-        platform::ScriptedHost host(options, run_script_items(random), log);
+        host::ScriptedHost host(options, run_script_items(random), log);
         SoakHost soak(host, player);
         console::Console console(soak);
         try {

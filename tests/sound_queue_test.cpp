@@ -11,10 +11,10 @@
 namespace zv::console {
 namespace {
 
-using platform::SoundEntry;
+using host::SoundEntry;
 
 // A virtual clock that jumps to the end of every wait, recording waits and entries.
-class FakeHost : public platform::Platform {
+class FakeHost : public host::Host {
 public:
     QueueTicks clock = 0;
     std::vector<QueueTicks> sound_waits; // the `until` of every wait_for_sound
@@ -23,28 +23,27 @@ public:
     bool closed = false;
 
     QueueTicks now() override { return clock; }
-    std::optional<platform::KeyEvent> read_key(platform::KeyReader,
-                                               const platform::Frame&) override {
+    std::optional<host::KeyEvent> read_key(host::KeyReader, const host::Frame&) override {
         return std::nullopt;
     }
-    bool wait_for_sound(QueueTicks until, const platform::Frame&) override {
+    bool wait_for_sound(QueueTicks until, const host::Frame&) override {
         sound_waits.push_back(until);
         clock = std::max(clock, until);
         return !closed;
     }
-    bool sleep_until(QueueTicks until, const platform::Frame&) override {
+    bool sleep_until(QueueTicks until, const host::Frame&) override {
         sleeps.push_back(until);
         clock = std::max(clock, until);
         return !closed;
     }
     void play(const SoundEntry& entry) override { entries.push_back(entry); }
-    platform::Date today() override { return {}; }
+    host::Date today() override { return {}; }
     std::filesystem::path records_folder() override { return {}; }
     void close_display() override {}
     void report_error(std::string_view) override {}
 };
 
-const platform::Frame frame{};
+const host::Frame frame{};
 
 // An entry as {start, divisor, sound ticks, silent ticks}, for comparing.
 using Row = std::array<QueueTicks, 4>;

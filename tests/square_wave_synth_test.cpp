@@ -1,5 +1,5 @@
 #include "bench/fft.hpp"
-#include "platform/sdl/square_wave_synth.hpp"
+#include "host/sdl/square_wave_synth.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace {
 
 using zv::QueueTicks;
-using zv::platform::SoundEntry;
-using zv::platform::SquareWaveSynth;
+using zv::host::SoundEntry;
+using zv::host::SquareWaveSynth;
 
 constexpr float amplitude = SquareWaveSynth::default_amplitude;
 

@@ -13,7 +13,7 @@ constexpr int blue = 1;
 TEST(TitleScreen, TitleTextStandsOnRow2Columns26To47) {
     const RecordedRun run = run_script("key j\n");
     ASSERT_EQ(run.reads.size(), 1u);
-    const platform::Frame& frame = run.reads[0];
+    const host::Frame& frame = run.reads[0];
     EXPECT_EQ(frame_row(frame, 1), "");
     EXPECT_EQ(frame_row(frame, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
     EXPECT_EQ(frame.cursor_row, 3);
@@ -23,7 +23,7 @@ TEST(TitleScreen, TitleTextStandsOnRow2Columns26To47) {
 }
 
 TEST(TitleScreen, FrameCommandsAtTheirPixels) {
-    const platform::Frame frame = run_script("key j\n").reads.at(0);
+    const host::Frame frame = run_script("key j\n").reads.at(0);
     struct Pixel {
         int x, y, colour;
     };
@@ -46,7 +46,7 @@ TEST(TitleScreen, FrameCommandsAtTheirPixels) {
 }
 
 TEST(TitleScreen, LogoIsDrawnInColourOneOnTheFirstTitleScreen) {
-    const platform::Frame frame = run_script("key j\n").reads.at(0);
+    const host::Frame frame = run_script("key j\n").reads.at(0);
     struct Pixel {
         int x, y;
     };
@@ -86,7 +86,7 @@ TEST(TitleScreen, OnlyLowerCaseJEndsTheProgram) {
 TEST(TitleScreen, SecondTitleScreenShowsNoLogo) {
     const RecordedRun run = run_script("key x\nkey 9\n");
     ASSERT_EQ(run.reads.size(), 3u);
-    const platform::Frame& second = run.reads[2];
+    const host::Frame& second = run.reads[2];
     EXPECT_EQ(frame_row(second, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
     for (auto p : second.pixels) {
         ASSERT_NE(p, blue);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t noon = 786520;
 
-bool is_title_screen(const platform::Frame& frame) {
+bool is_title_screen(const host::Frame& frame) {
     return frame_row(frame, 2) == "                         \xA8ZELVORANTIQUEMBRASOL?";
 }
 
@@ -40,7 +40,7 @@ std::int64_t tick_for_penalty(std::int64_t start, int penalty) {
 }
 
 // Ends a planned game: lets the clock run to `end_tick`, then presses the twentieth title key.
-std::string finish_at(const std::string& script, const platform::ScriptedOptions& options,
+std::string finish_at(const std::string& script, const host::ScriptedOptions& options,
                       std::int64_t end_tick) {
     const RecordedRun run = run_script(script, options);
     const std::int64_t now = json_number(run.events("read").back(), "tick");
@@ -68,7 +68,7 @@ TEST(WholeGame, NineteenQuestionsThenTheTwentiethTitleKeyEndsTheGame) {
     EXPECT_EQ(titles, 20);
     EXPECT_EQ(questions, 19);
     // The score line follows below the last title screen, which is not cleared.
-    const platform::Frame& end = run.reads.back();
+    const host::Frame& end = run.reads.back();
     EXPECT_TRUE(is_title_screen(end));
     const float score = score_on_line(frame_row(end, 8));
     EXPECT_GE(score, 190 - 30);
@@ -108,7 +108,7 @@ TEST(WholeGame, VoidDrawIsThrownAgainAtTheNextClockTick) {
     while (questions::find_question(draw_value_at(found)) == nullptr) {
         ++found;
     }
-    platform::ScriptedOptions options;
+    host::ScriptedOptions options;
     options.start_tick = start;
     const RecordedRun run = run_script("key x\n", options);
     ASSERT_EQ(run.reads.size(), 2u);
@@ -151,7 +151,7 @@ TEST(WholeGame, RatingBandsAtTheirBoundaries) {
                                              tick_for_penalty(noon, c.penalty)) +
                                    "key x\n";
         const RecordedRun run = run_script(script);
-        const platform::Frame& verdict = run.reads.back();
+        const host::Frame& verdict = run.reads.back();
         EXPECT_EQ(score_on_line(frame_row(verdict, 8)), c.score) << c.score;
         EXPECT_EQ(frame_row(verdict, 11), c.message) << c.score;
         if (c.score < 140) {
@@ -180,7 +180,7 @@ TEST(WholeGame, TimeIsChargedByWholeSeconds) {
 }
 
 TEST(WholeGame, GameAcrossMidnightIsChargedItsRealDuration) {
-    platform::ScriptedOptions options;
+    host::ScriptedOptions options;
     options.start_tick = clock_ticks_per_day - 100; // about 5.5 s before midnight
     const std::string plan = plan_game(answer_counts(0, 0), options);
     // 200 ticks later (10.98 s) the clock has wrapped to tick 100.
@@ -197,11 +197,11 @@ TEST(WholeGame, LongOptionsLineTakesRowsSevenAndEight) {
            record->options_line.size() <= 80) {
         ++start;
     }
-    platform::ScriptedOptions options;
+    host::ScriptedOptions options;
     options.start_tick = start;
     const RecordedRun run =
         run_script("key x\nkey " + std::string(record->correct_option) + "\n", options);
-    const platform::Frame& question = run.reads.at(1);
+    const host::Frame& question = run.reads.at(1);
     EXPECT_EQ(question_on_screen(question), record);
     EXPECT_FALSE(frame_row(question, 8).empty());
     EXPECT_EQ(question.cursor_row, 9);

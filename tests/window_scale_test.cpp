@@ -1,11 +1,11 @@
-#include "platform/sdl/window_scale.hpp"
+#include "host/sdl/window_scale.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zv::platform::initial_window_scale;
-using zv::platform::picture_viewport;
+using zv::host::initial_window_scale;
+using zv::host::picture_viewport;
 
 TEST(WindowScale, LargestWholeMultipleWithinNinetyPercentOfTheDesktop) {
     struct Case {

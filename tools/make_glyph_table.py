@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generate console/glyph_table.cpp: the 8 x 16 glyphs of the 256 code page 850 characters.
 
-Each character is mapped to Unicode with the table in platform/cp850.cpp and its glyph is taken
+Each character is mapped to Unicode with the table in host/cp850.cpp and its glyph is taken
 from Terminus Font 16 (console-setup-linux); the few that Terminus lacks come from GNU Unifont
 (psf-unifont). 0x00 and 0xFF are blank. The characters taken from the fallback font are printed.
 
@@ -144,7 +144,7 @@ def fallback_glyph(font, code_point):
 
 
 def cp850_table(path):
-    """Code point of each of the 256 bytes, read from the arrays in platform/cp850.cpp."""
+    """Code point of each of the 256 bytes, read from the arrays in host/cp850.cpp."""
     text = pathlib.Path(path).read_text(encoding="utf-8")
 
     def array(name, size):
@@ -338,7 +338,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--primary", nargs="+", default=PRIMARY, help="Terminus 8 x 16 PSF fonts")
     parser.add_argument("--fallback", default=FALLBACK, help="Unifont 8 x 16 PSF font")
-    parser.add_argument("--cp850", default=REPO / "platform" / "cp850.cpp")
+    parser.add_argument("--cp850", default=REPO / "host" / "cp850.cpp")
     parser.add_argument("--output", default=REPO / "console" / "glyph_table.cpp")
     args = parser.parse_args()
 

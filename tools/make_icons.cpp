@@ -7,8 +7,8 @@
 #include "console/console.hpp"
 #include "game/game_state.hpp"
 #include "game/stages.hpp"
-#include "platform/palette.hpp"
-#include "platform/scripted/scripted_host.hpp"
+#include "host/palette.hpp"
+#include "host/scripted/scripted_host.hpp"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using zv::platform::Frame;
+using zv::host::Frame;
 
 constexpr std::array<int, 7> icon_sizes = {16, 24, 32, 48, 64, 128, 256};
 // Empty border round the camera, as a share of its larger extent.
@@ -42,7 +42,7 @@ struct Mask {
 
 // The first screen of a game before the title is printed: the logo alone.
 Frame draw_logo() {
-    zv::platform::ScriptedHost host({}, {}, nullptr);
+    zv::host::ScriptedHost host({}, {}, nullptr);
     zv::console::Console console(host);
     zv::game::GameState state;
     zv::game::startup_sequence(state, console);
@@ -134,7 +134,7 @@ std::vector<double> box_filter(const Mask& mask, int size) {
 
 // Writes the coverage as an RGBA PNG in the logo's colour.
 bool write_icon(const std::vector<double>& coverage, int size, const std::filesystem::path& path,
-                zv::platform::Rgb colour) {
+                zv::host::Rgb colour) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         return false;
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     const Frame frame = draw_logo();
-    const auto logo_colour = zv::platform::palette[*std::max_element(
+    const auto logo_colour = zv::host::palette[*std::max_element(
         frame.pixels.begin(), frame.pixels.end())]; // the logo's one colour on colour 0
     const Mask mask = crop_logo(frame);
     for (const int size : icon_sizes) {

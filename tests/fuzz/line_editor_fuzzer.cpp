@@ -16,8 +16,8 @@
 namespace {
 
 using namespace zv::console;
-using zv::platform::Key;
-using zv::platform::KeyEvent;
+using zv::host::Key;
+using zv::host::KeyEvent;
 
 void check(bool ok, const char* what) {
     if (!ok) {

@@ -3,7 +3,7 @@
 // exactly at the write position, and the old bytes after it are still there.
 //
 // Input: a flags byte (bit 0: no file yet), the line's length, the line, then the file's bytes.
-#include "platform/records_file.hpp"
+#include "host/records_file.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace zv::platform;
+using namespace zv::host;
 
 constexpr std::size_t largest_file = 4096;
 

@@ -1,8 +1,8 @@
 // Any bytes as a replay script: it is rejected at one of its lines or parsed into keys the
 // keyboard can give and waits of sensible length, and writing the parsed items out again as a
 // script of one item a line gives the same items back.
-#include "platform/cp850.hpp"
-#include "platform/scripted/script.hpp"
+#include "host/cp850.hpp"
+#include "host/scripted/script.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace zv::platform;
+using namespace zv::host;
 using zv::QueueTicks;
 
 void check(bool ok, const char* what) {

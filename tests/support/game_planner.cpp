@@ -4,7 +4,7 @@
 
 namespace zv::testing {
 
-const questions::QuestionRecord* question_on_screen(const platform::Frame& frame) {
+const questions::QuestionRecord* question_on_screen(const host::Frame& frame) {
     const std::string question = frame_row(frame, 5);
     std::string options = frame_row(frame, 7);
     const std::string continued = frame_row(frame, 8);
@@ -23,7 +23,7 @@ const questions::QuestionRecord* question_on_screen(const platform::Frame& frame
     return nullptr;
 }
 
-std::string plan_game(const Answerer& answer, const platform::ScriptedOptions& options,
+std::string plan_game(const Answerer& answer, const host::ScriptedOptions& options,
                       std::string prefix) {
     std::string script = std::move(prefix);
     for (int question = 1; question <= 19; ++question) {

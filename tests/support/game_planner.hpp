@@ -11,14 +11,14 @@
 namespace zv::testing {
 
 // The record whose question and options stand on rows 5 and 7 of `frame`, or nullptr.
-const questions::QuestionRecord* question_on_screen(const platform::Frame& frame);
+const questions::QuestionRecord* question_on_screen(const host::Frame& frame);
 
 // Given the record and the question number (1-19), the script lines that answer it.
 using Answerer = std::function<std::string(const questions::QuestionRecord&, int)>;
 
 // The script of a whole game from `prefix` (which must leave the program at a title screen
 // read) through 19 answered questions to the twentieth title key (not included).
-std::string plan_game(const Answerer& answer, const platform::ScriptedOptions& options = {},
+std::string plan_game(const Answerer& answer, const host::ScriptedOptions& options = {},
                       std::string prefix = "");
 
 // Answerers.

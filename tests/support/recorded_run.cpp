@@ -16,15 +16,14 @@ namespace {
 // Forwards to the scripted host and copies the picture at every wait.
 class RecordingHost final : public ForwardingHost {
 public:
-    RecordingHost(platform::ScriptedHost& inner, RecordedRun& run)
-        : ForwardingHost(inner), run_(run) {}
+    RecordingHost(host::ScriptedHost& inner, RecordedRun& run) : ForwardingHost(inner), run_(run) {}
 
-    std::optional<platform::KeyEvent> read_key(platform::KeyReader reader,
-                                               const platform::Frame& frame) override {
+    std::optional<host::KeyEvent> read_key(host::KeyReader reader,
+                                           const host::Frame& frame) override {
         run_.reads.push_back(frame);
         return ForwardingHost::read_key(reader, frame);
     }
-    bool wait_for_sound(QueueTicks until, const platform::Frame& frame) override {
+    bool wait_for_sound(QueueTicks until, const host::Frame& frame) override {
         if (until > now()) {
             run_.sound_waits.push_back(frame);
         }
@@ -52,9 +51,9 @@ std::vector<std::string> RecordedRun::events(std::string_view event) const {
     return found;
 }
 
-RecordedRun run_script(std::string_view script, platform::ScriptedOptions options) {
-    auto parsed = platform::parse_script(script);
-    if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
+RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
+    auto parsed = host::parse_script(script);
+    if (auto* error = std::get_if<host::ScriptError>(&parsed)) {
         throw std::invalid_argument("bad script line " + std::to_string(error->line) + ": " +
                                     error->reason);
     }
@@ -63,9 +62,8 @@ RecordedRun run_script(std::string_view script, platform::ScriptedOptions option
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
     {
-        platform::ScriptedHost host(std::move(options),
-                                    std::move(std::get<std::vector<platform::ScriptItem>>(parsed)),
-                                    out);
+        host::ScriptedHost host(std::move(options),
+                                std::move(std::get<std::vector<host::ScriptItem>>(parsed)), out);
         RecordingHost recording(host, run);
         console::Console console(recording);
         try {
@@ -120,10 +118,10 @@ std::string screen_row(const std::string& line, int row) {
     return {};
 }
 
-std::string frame_row(const platform::Frame& frame, int row) {
+std::string frame_row(const host::Frame& frame, int row) {
     std::string text(reinterpret_cast<const char*>(frame.text.data()) +
-                         (row - 1) * platform::Frame::columns,
-                     platform::Frame::columns);
+                         (row - 1) * host::Frame::columns,
+                     host::Frame::columns);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

@@ -1,0 +1,62 @@
+// The machine the game runs on, as the console sees it. Two hosts implement it: the desktop
+// window (host/sdl) and the scripted host of the replay tool and the tests
+// (host/scripted).
+#pragma once
+
+#include "host/frame.hpp"
+#include "host/key_event.hpp"
+#include "host/sound_entry.hpp"
+#include "host/time_units.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace zv::host {
+
+struct Date {
+    int month = 1; // 1 to 12
+    int day = 1;   // 1 to 31
+    int year = 2000;
+};
+
+// Who asks for a key: a single key read, or the line editor.
+enum class KeyReader { key, line };
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The time line: queue ticks counted from the local midnight of the day the program started.
+    // clock_tick_of_day(now()) is the clock reading in ticks since midnight.
+    virtual QueueTicks now() = 0;
+
+    // Waits for the next key press, showing `frame` meanwhile. Keys typed ahead come first, in
+    // order. nullopt when the program must stop at once (window closed, signal, script ended).
+    virtual std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) = 0;
+
+    // Waits until `until` because of sound (foreground music, the beep, a full queue), showing
+    // `frame`. Returns false when the program must stop at once. A wait that would end at once
+    // returns true without waiting.
+    virtual bool wait_for_sound(QueueTicks until, const Frame& frame) = 0;
+
+    // Waits until `until` for any other reason (a void dice draw, music playing out at the end),
+    // showing `frame`. Returns false when the program must stop at once.
+    virtual bool sleep_until(QueueTicks until, const Frame& frame) = 0;
+
+    // Hands one scheduled tone or pause to the sound output. Entries arrive in time order.
+    virtual void play(const SoundEntry& entry) = 0;
+
+    virtual Date today() = 0;
+
+    // The folder that stands for the old machine's desktop, where RECORDS.TXT lives.
+    virtual std::filesystem::path records_folder() = 0;
+
+    // The display mode of the start is restored: the window goes away.
+    virtual void close_display() = 0;
+
+    // Prints the system error report (one line, no line end) after the display has closed.
+    virtual void report_error(std::string_view report) = 0;
+};
+
+} // namespace zv::host

@@ -1,0 +1,205 @@
+#include "host/scripted/script.hpp"
+
+#include "host/cp850.hpp"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace zv::host {
+
+namespace {
+
+// Wide enough that every computation on the accepted numbers is exact.
+__extension__ using Wide = __int128;
+
+// Longest digit runs accepted, so that every computation stays exact in 128 bits.
+constexpr std::size_t max_integer_digits = 12;
+constexpr std::size_t max_fraction_digits = 12;
+
+struct NamedKey {
+    std::string_view name;
+    KeyEvent key;
+};
+
+constexpr std::array<NamedKey, 27> named_keys = {{
+    {"enter", KeyEvent::of_char(13)},
+    {"esc", KeyEvent::of_char(27)},
+    {"backspace", KeyEvent::of_char(8)},
+    {"tab", KeyEvent::of_char(9)},
+    {"space", KeyEvent::of_char(32)},
+    {"left", KeyEvent::of_key(Key::left)},
+    {"right", KeyEvent::of_key(Key::right)},
+    {"up", KeyEvent::of_key(Key::up)},
+    {"down", KeyEvent::of_key(Key::down)},
+    {"home", KeyEvent::of_key(Key::home)},
+    {"end", KeyEvent::of_key(Key::end)},
+    {"insert", KeyEvent::of_key(Key::insert)},
+    {"delete", KeyEvent::of_key(Key::del)},
+    {"pageup", KeyEvent::of_key(Key::page_up)},
+    {"pagedown", KeyEvent::of_key(Key::page_down)},
+    {"f1", KeyEvent::of_key(Key::f1)},
+    {"f2", KeyEvent::of_key(Key::f2)},
+    {"f3", KeyEvent::of_key(Key::f3)},
+    {"f4", KeyEvent::of_key(Key::f4)},
+    {"f5", KeyEvent::of_key(Key::f5)},
+    {"f6", KeyEvent::of_key(Key::f6)},
+    {"f7", KeyEvent::of_key(Key::f7)},
+    {"f8", KeyEvent::of_key(Key::f8)},
+    {"f9", KeyEvent::of_key(Key::f9)},
+    {"f10", KeyEvent::of_key(Key::f10)},
+    {"f11", KeyEvent::of_key(Key::f11)},
+    {"f12", KeyEvent::of_key(Key::f12)},
+}};
+
+bool all_digits(std::string_view s) {
+    if (s.empty()) {
+        return false;
+    }
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+Wide digits_value(std::string_view s) {
+    Wide value = 0;
+    for (char c : s) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The code page 850 keys of a UTF-8 text, or the reason it has none.
+std::variant<std::vector<KeyEvent>, std::string> keys_of_text(std::string_view text) {
+    std::vector<KeyEvent> keys;
+    while (!text.empty()) {
+        std::size_t length = 0;
+        const auto cp = decode_utf8(text, length);
+        if (!cp) {
+            return std::string("text is not valid UTF-8");
+        }
+        const auto byte = unicode_to_cp850(*cp);
+        if (!byte) {
+            return "character '" + std::string(text.substr(0, length)) +
+                   "' is not in code page 850";
+        }
+        keys.push_back(KeyEvent::of_char(*byte));
+        text.remove_prefix(length);
+    }
+    return keys;
+}
+
+bool is_blank_line(std::string_view line) {
+    for (char c : line) {
+        if (c != ' ' && c != '\t') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Parses one item line into `items`; returns the reason when the line is bad.
+std::optional<std::string> parse_line(std::string_view line, std::vector<ScriptItem>& items) {
+    const std::size_t space = line.find(' ');
+    const std::string_view word = line.substr(0, space);
+    if (space == std::string_view::npos) {
+        return "expected 'key K', 'type TEXT', 'wait S' or 'ticks N', got '" + std::string(line) +
+               "'";
+    }
+    const std::string_view argument = line.substr(space + 1);
+    if (word == "key") {
+        for (const NamedKey& named : named_keys) {
+            if (named.name == argument) {
+                items.emplace_back(ScriptKey{named.key});
+                return std::nullopt;
+            }
+        }
+        auto keys = keys_of_text(argument);
+        if (auto* reason = std::get_if<std::string>(&keys)) {
+            return "key: " + *reason;
+        }
+        const auto& list = std::get<std::vector<KeyEvent>>(keys);
+        if (list.size() != 1) {
+            return "key: '" + std::string(argument) + "' is neither one character nor a key name";
+        }
+        items.emplace_back(ScriptKey{list.front()});
+        return std::nullopt;
+    }
+    if (word == "type") {
+        auto keys = keys_of_text(argument);
+        if (auto* reason = std::get_if<std::string>(&keys)) {
+            return "type: " + *reason;
+        }
+        for (const KeyEvent& key : std::get<std::vector<KeyEvent>>(keys)) {
+            items.emplace_back(ScriptKey{key});
+        }
+        return std::nullopt;
+    }
+    if (word == "wait") {
+        const auto ticks = parse_wait_seconds(argument);
+        if (!ticks) {
+            return "wait: '" + std::string(argument) +
+                   "' is not a non-negative decimal number of seconds";
+        }
+        items.emplace_back(ScriptWait{*ticks});
+        return std::nullopt;
+    }
+    if (word == "ticks") {
+        if (!all_digits(argument) || argument.size() > max_integer_digits) {
+            return "ticks: '" + std::string(argument) + "' is not a whole number of clock ticks";
+        }
+        items.emplace_back(ScriptWait{static_cast<QueueTicks>(digits_value(argument)) *
+                                      queue_ticks_per_clock_tick});
+        return std::nullopt;
+    }
+    return "unknown item '" + std::string(word) + "'";
+}
+
+} // namespace
+
+std::optional<QueueTicks> parse_wait_seconds(std::string_view seconds) {
+    const std::size_t point = seconds.find('.');
+    const std::string_view whole = seconds.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : seconds.substr(point + 1);
+    if (!all_digits(whole) || whole.size() > max_integer_digits ||
+        (point != std::string_view::npos && !all_digits(fraction)) ||
+        fraction.size() > max_fraction_digits) {
+        return std::nullopt;
+    }
+    Wide scale = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i) {
+        scale *= 10;
+    }
+    const Wide value = digits_value(whole) * scale + digits_value(fraction);
+    // value / scale seconds × timer_hz / 2048, rounded half up.
+    const Wide denominator = static_cast<Wide>(timer_periods_per_queue_tick) * scale;
+    const Wide ticks = (2 * value * timer_hz + denominator) / (2 * denominator);
+    return static_cast<QueueTicks>(ticks);
+}
+
+std::variant<std::vector<ScriptItem>, ScriptError> parse_script(std::string_view text) {
+    std::vector<ScriptItem> items;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (is_blank_line(line) || line.front() == '#') {
+            continue;
+        }
+        if (auto reason = parse_line(line, items)) {
+            return ScriptError{number, std::move(*reason)};
+        }
+    }
+    return items;
+}
+
+} // namespace zv::host

@@ -1,0 +1,67 @@
+// The virtual host: keys from a script, a virtual clock that moves only when the program waits,
+// PNG screenshots and the JSON event log.
+#pragma once
+
+#include "host/host.hpp"
+#include "host/scripted/event_log.hpp"
+#include "host/scripted/script.hpp"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace zv::host {
+
+struct ScriptedOptions {
+    std::int64_t start_tick = 786520; // about noon
+    Date date{1, 1, 2000};
+    std::filesystem::path records_dir = ".";
+    std::optional<std::filesystem::path> shots_dir;
+};
+
+class ScriptedHost final : public Host {
+public:
+    // Events go to `log_out` (nullptr: no log).
+    ScriptedHost(ScriptedOptions options, std::vector<ScriptItem> script, std::FILE* log_out);
+
+    QueueTicks now() override { return now_; }
+    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
+    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
+    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    void play(const SoundEntry& entry) override;
+    Date today() override { return options_.date; }
+    std::filesystem::path records_folder() override { return options_.records_dir; }
+    void close_display() override {}
+    void report_error(std::string_view report) override;
+
+    // Called by main() when the program has ended by itself.
+    void log_exit(int status, const Frame& frame);
+    // True once a key was asked for after the script's last key.
+    bool script_ended() const { return script_ended_; }
+    // Number of the last key read (0 before the first).
+    int keys_read() const { return keys_read_; }
+    // A failure to write a shot, if one happened.
+    const std::optional<std::filesystem::path>& failed_shot() const { return failed_shot_; }
+
+private:
+    // Lets virtual time run to `t`, logging every entry that starts on the way.
+    void advance_to(QueueTicks t);
+    void log_started_entries(QueueTicks t);
+    void shot(const Frame& frame, const std::string& name);
+
+    ScriptedOptions options_;
+    std::vector<ScriptItem> script_;
+    std::size_t next_item_ = 0;
+    std::deque<KeyEvent> typed_ahead_;
+    std::deque<SoundEntry> not_started_;
+    std::optional<EventLog> log_;
+    QueueTicks now_;
+    int keys_read_ = 0;
+    int sound_waits_ = 0;
+    bool script_ended_ = false;
+    std::optional<std::filesystem::path> failed_shot_;
+};
+
+} // namespace zv::host

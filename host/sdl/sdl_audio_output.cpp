@@ -1,0 +1,123 @@
+#include "host/sdl/sdl_audio_output.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <thread>
+
+namespace zv::host {
+namespace {
+
+constexpr int rate = SquareWaveSynth::sample_rate;
+
+// The sound runs this far behind the schedule, so that an entry played at its start time
+// still lies ahead of what the device has been given (up to two buffers and the synthesiser's
+// look-ahead). About 22 ms.
+constexpr std::int64_t delay_samples =
+    2 * SdlAudioOutput::buffer_frames + 2 * SquareWaveSynth::lookahead + 64;
+// While the output is silent, the time line is set again when it has wandered further than
+// this from the device's clock (the device and the monotonic clock never run quite alike).
+constexpr std::int64_t tolerance_samples = 2 * SdlAudioOutput::buffer_frames;
+
+std::int64_t samples_in(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * rate / 1'000'000;
+}
+
+} // namespace
+
+SdlAudioOutput::SdlAudioOutput() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = buffer_frames;
+    want.callback = &SdlAudioOutput::fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    frames_ = have.samples > 0 ? have.samples : buffer_frames;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SDLCALL SdlAudioOutput::fill(void* self, Uint8* stream, int length) {
+    auto& out = *static_cast<SdlAudioOutput*>(self);
+    out.request_time_ = std::chrono::steady_clock::now();
+    out.request_position_ = out.synth_.position();
+    out.requested_ = true;
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    std::size_t left = static_cast<std::size_t>(length) / sizeof(Sint16);
+    std::array<float, 512> block;
+    while (left > 0) {
+        const std::size_t n = std::min(left, block.size());
+        out.synth_.render(block.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = std::clamp(block[i], -1.0f, 1.0f) * 32767.0f;
+            samples[i] = static_cast<Sint16>(std::lrint(v));
+        }
+        samples += n;
+        left -= n;
+    }
+}
+
+std::int64_t SdlAudioOutput::sample_heard_now(std::chrono::steady_clock::time_point now) const {
+    if (!requested_) {
+        return synth_.position();
+    }
+    // A buffer is asked for when the one before it starts to play.
+    return request_position_ - frames_ + samples_in(now - request_time_);
+}
+
+void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
+    if (device_ == 0) {
+        return;
+    }
+    const auto wall = std::chrono::steady_clock::now();
+    SDL_LockAudioDevice(device_);
+    if (synth_.idle()) {
+        const std::int64_t wanted = sample_heard_now(wall) + delay_samples;
+        const std::int64_t current = synth_.sample_of(now);
+        const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
+        if (current < earliest || std::abs(current - wanted) > tolerance_samples) {
+            synth_.set_origin(now, std::max(wanted, earliest));
+        }
+    }
+    synth_.add(entry);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::drain(std::chrono::milliseconds limit) {
+    if (device_ == 0) {
+        return;
+    }
+    // Done once the device has asked for the buffer after the last sound: the one holding the
+    // last sound is then playing. Looked at every 10 ms, for `limit` at most.
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        SDL_LockAudioDevice(device_);
+        const bool heard = synth_.idle() && request_position_ >= synth_.quiet_from() + frames_;
+        SDL_UnlockAudioDevice(device_);
+        if (heard || std::chrono::steady_clock::now() >= end) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace zv::host

@@ -1,0 +1,48 @@
+// The sound output of the desktop host: an SDL audio device (48 kHz mono, 16-bit) fed by the
+// square-wave synthesiser. Without a device the entries are dropped and the game runs silent.
+#pragma once
+
+#include "host/sdl/square_wave_synth.hpp"
+#include "host/sound_entry.hpp"
+
+#include <SDL_audio.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace zv::host {
+
+class SdlAudioOutput {
+public:
+    // Frames per device buffer: 10 ms, a whole number of milliseconds so that drivers that
+    // pace themselves in milliseconds (SDL's disk writer) keep time.
+    static constexpr int buffer_frames = 480;
+
+    SdlAudioOutput();
+    ~SdlAudioOutput();
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    bool is_open() const { return device_ != 0; }
+
+    // Schedules one entry; `now` is the host's current queue tick.
+    void play(const SoundEntry& entry, QueueTicks now);
+
+    // Waits, at most `limit`, until what has been scheduled has been heard.
+    void drain(std::chrono::milliseconds limit);
+
+private:
+    static void SDLCALL fill(void* self, Uint8* stream, int length);
+    // The output sample being heard now, estimated from the last buffer request.
+    std::int64_t sample_heard_now(std::chrono::steady_clock::time_point now) const;
+
+    SDL_AudioDeviceID device_ = 0;
+    int frames_ = buffer_frames;
+    SquareWaveSynth synth_;
+    // Written by the device's thread under the device lock.
+    std::int64_t request_position_ = 0;
+    std::chrono::steady_clock::time_point request_time_{};
+    bool requested_ = false;
+};
+
+} // namespace zv::host

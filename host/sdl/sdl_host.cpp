@@ -1,0 +1,183 @@
+#include "host/sdl/sdl_host.hpp"
+
+#include "host/sdl/records_folder.hpp"
+#include "host/sdl/sdl_keyboard.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace zv::host {
+namespace {
+
+// Without a window SDL can only poll for events; waits then sleep in steps of this length
+// and look for a quit request (a signal) between them.
+constexpr auto windowless_step = std::chrono::milliseconds(50);
+
+} // namespace
+
+SdlHost::Library::Library() {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_Init(0);
+}
+
+SdlHost::Library::~Library() {
+    SDL_Quit();
+}
+
+SdlHost::SdlHost() : window_(std::make_unique<SdlWindow>()) {
+    SDL_StartTextInput();
+}
+
+SdlHost::~SdlHost() {
+    // What was still to be heard of a tune is heard, unless the user closed the window.
+    if (!closed_) {
+        audio_.drain(std::chrono::milliseconds(250));
+    }
+}
+
+QueueTicks SdlHost::now() {
+    return clock_.now();
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (window_ != nullptr) {
+                window_->invalidate();
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (toggles_full_screen(key.sym, key.mod)) {
+            if (window_ != nullptr && event.key.repeat == 0) {
+                window_->toggle_full_screen();
+            }
+        } else if (const auto k = key_of_press(key.sym, key.mod)) {
+            keys_.push_back(*k);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (const KeyEvent& k : keys_of_text(event.text.text)) {
+            keys_.push_back(k);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::take_pending_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+    }
+}
+
+std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
+    for (;;) {
+        take_pending_events();
+        if (closed_) {
+            return std::nullopt;
+        }
+        if (!keys_.empty()) {
+            const KeyEvent key = keys_.front();
+            keys_.pop_front();
+            return key;
+        }
+        if (window_ == nullptr) {
+            // Keys cannot come any more; wait for the end (a signal).
+            std::this_thread::sleep_for(windowless_step);
+            continue;
+        }
+        window_->present(frame);
+        SDL_Event event;
+        if (SDL_WaitEvent(&event)) {
+            handle(event);
+        } else {
+            std::this_thread::sleep_for(windowless_step); // SDL failed to wait: do not spin
+        }
+    }
+}
+
+bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
+    for (;;) {
+        take_pending_events();
+        if (closed_) {
+            return false;
+        }
+        const auto deadline = clock_.time_of(until);
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (clock_.now() >= until || left <= std::chrono::steady_clock::duration::zero()) {
+            return true;
+        }
+        if (window_ == nullptr) {
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(left, windowless_step));
+            continue;
+        }
+        window_->present(frame);
+        // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) {
+            handle(event);
+        }
+    }
+}
+
+bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
+    return wait_until(until, frame);
+}
+
+bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
+    return wait_until(until, frame);
+}
+
+void SdlHost::play(const SoundEntry& entry) {
+    audio_.play(entry, clock_.now());
+}
+
+Date SdlHost::today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+std::filesystem::path SdlHost::records_folder() {
+    return desktop_records_folder();
+}
+
+void SdlHost::close_display() {
+    window_.reset();
+}
+
+void SdlHost::report_error(std::string_view report) {
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+} // namespace zv::host

@@ -1,0 +1,60 @@
+// The desktop host: the game in a window, with the keyboard, the monotonic clock and the
+// sound card of the machine it runs on (SDL2).
+#pragma once
+
+#include "host/host.hpp"
+#include "host/sdl/host_clock.hpp"
+#include "host/sdl/sdl_audio_output.hpp"
+#include "host/sdl/sdl_window.hpp"
+
+#include <SDL_events.h>
+
+#include <deque>
+#include <memory>
+
+namespace zv::host {
+
+class SdlHost : public Host {
+public:
+    // Opens the window and the audio device (the game runs silent without one). Throws
+    // std::runtime_error, with one line saying why, when the window cannot be opened.
+    SdlHost();
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    QueueTicks now() override;
+    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
+    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
+    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    void play(const SoundEntry& entry) override;
+    Date today() override;
+    std::filesystem::path records_folder() override;
+    void close_display() override;
+    void report_error(std::string_view report) override;
+
+    // For tests and tools: the window (null once closed) and whether the user closed it.
+    const SdlWindow* window() const { return window_.get(); }
+    bool closed() const { return closed_; }
+    bool has_audio() const { return audio_.is_open(); }
+
+private:
+    // Keeps SDL initialised for as long as the host lives; destroyed last.
+    struct Library {
+        Library();
+        ~Library();
+    };
+
+    void handle(const SDL_Event& event);
+    void take_pending_events();
+    bool wait_until(QueueTicks until, const Frame& frame);
+
+    Library library_;
+    HostClock clock_;
+    std::unique_ptr<SdlWindow> window_;
+    SdlAudioOutput audio_;
+    std::deque<KeyEvent> keys_;
+    bool closed_ = false;
+};
+
+} // namespace zv::host

@@ -1,0 +1,106 @@
+#include "host/sdl/sdl_keyboard.hpp"
+
+#include "host/cp850.hpp"
+
+namespace zv::host {
+namespace {
+
+std::optional<Key> keypad_movement(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_KP_4:
+        return Key::left;
+    case SDLK_KP_6:
+        return Key::right;
+    case SDLK_KP_8:
+        return Key::up;
+    case SDLK_KP_2:
+        return Key::down;
+    case SDLK_KP_7:
+        return Key::home;
+    case SDLK_KP_1:
+        return Key::end;
+    case SDLK_KP_0:
+        return Key::insert;
+    case SDLK_KP_PERIOD:
+        return Key::del;
+    case SDLK_KP_9:
+        return Key::page_up;
+    case SDLK_KP_3:
+        return Key::page_down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<KeyEvent> key_of_press(SDL_Keycode key, std::uint16_t modifiers) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+        return KeyEvent::of_char(13);
+    case SDLK_ESCAPE:
+        return KeyEvent::of_char(27);
+    case SDLK_BACKSPACE:
+    case SDLK_KP_BACKSPACE:
+        return KeyEvent::of_char(8);
+    case SDLK_TAB:
+    case SDLK_KP_TAB:
+        return KeyEvent::of_char(9);
+    case SDLK_LEFT:
+        return KeyEvent::of_key(Key::left);
+    case SDLK_RIGHT:
+        return KeyEvent::of_key(Key::right);
+    case SDLK_UP:
+        return KeyEvent::of_key(Key::up);
+    case SDLK_DOWN:
+        return KeyEvent::of_key(Key::down);
+    case SDLK_HOME:
+        return KeyEvent::of_key(Key::home);
+    case SDLK_END:
+        return KeyEvent::of_key(Key::end);
+    case SDLK_INSERT:
+        return KeyEvent::of_key(Key::insert);
+    case SDLK_DELETE:
+        return KeyEvent::of_key(Key::del);
+    case SDLK_PAGEUP:
+        return KeyEvent::of_key(Key::page_up);
+    case SDLK_PAGEDOWN:
+        return KeyEvent::of_key(Key::page_down);
+    default:
+        break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return KeyEvent::of_key(static_cast<Key>(static_cast<int>(Key::f1) + (key - SDLK_F1)));
+    }
+    if ((modifiers & KMOD_NUM) == 0) {
+        if (const auto movement = keypad_movement(key)) {
+            return KeyEvent::of_key(*movement);
+        }
+    }
+    return std::nullopt;
+}
+
+bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers) {
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+}
+
+std::vector<KeyEvent> keys_of_text(std::string_view utf8) {
+    std::vector<KeyEvent> keys;
+    while (!utf8.empty()) {
+        std::size_t length = 0;
+        const std::optional<char32_t> cp = decode_utf8(utf8, length);
+        if (!cp) {
+            utf8.remove_prefix(1);
+            continue;
+        }
+        utf8.remove_prefix(length);
+        if (const auto byte = unicode_to_cp850(*cp)) {
+            keys.push_back(KeyEvent::of_char(*byte));
+        }
+    }
+    return keys;
+}
+
+} // namespace zv::host

@@ -1,0 +1,28 @@
+// From SDL keyboard events to the game's key events. Characters come from text input, so the
+// user's layout and dead keys work; key presses give only the keys without text.
+#pragma once
+
+#include "host/key_event.hpp"
+
+#include <SDL_keyboard.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zv::host {
+
+// The key event of a key press: Enter 13, Esc 27, Backspace 8, Tab 9, and code 0 with its
+// identity for the arrows, Home, End, Insert, Delete, the page keys, F1 to F12 and the keypad's
+// movement keys (Num Lock off). nullopt for keys whose character arrives as text input (letters,
+// digits, space, the keypad with Num Lock on), for modifiers and for everything else.
+std::optional<KeyEvent> key_of_press(SDL_Keycode key, std::uint16_t modifiers);
+
+// Alt+Enter switches between window and full screen; the game does not see it.
+bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers);
+
+// The code page 850 characters of a text input event, one key each; characters that code page
+// 850 cannot hold are left out.
+std::vector<KeyEvent> keys_of_text(std::string_view utf8);
+
+} // namespace zv::host

@@ -1,0 +1,185 @@
+#include "host/sdl/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zv::host {
+namespace {
+
+constexpr std::array<std::uint32_t, 16> palette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+bool has_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// One line: what failed, where, and SDL's reason.
+std::runtime_error window_error() {
+    std::string reason = SDL_GetError();
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    if (reason.empty()) {
+        reason = "no reason given";
+    }
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (has_environment(name)) {
+            where += (where.empty() ? " on " : ", ") + std::string(name) + "=" + std::getenv(name);
+        }
+    }
+    if (where.empty()) {
+        return std::runtime_error("cannot open the game window: no display (DISPLAY is not set; " +
+                                  reason + ")");
+    }
+    return std::runtime_error("cannot open the game window" + where + ": " + reason);
+}
+
+// Paints the picture at the viewport into a 32-bit surface, black around it.
+void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
+              std::vector<std::uint32_t>& row) {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        colours[i] = SDL_MapRGB(surface->format, (palette[i] >> 16) & 0xFF,
+                                (palette[i] >> 8) & 0xFF, palette[i] & 0xFF);
+    }
+    const int x0 = std::max(0, v.x);
+    const int x1 = std::min(surface->w, v.x + v.width);
+    const int y0 = std::max(0, v.y);
+    const int y1 = std::min(surface->h, v.y + v.height);
+    // The borders.
+    const SDL_Rect borders[] = {
+        {0, 0, surface->w, y0},
+        {0, y1, surface->w, surface->h - y1},
+        {0, y0, x0, y1 - y0},
+        {x1, y0, surface->w - x1, y1 - y0},
+    };
+    for (const SDL_Rect& r : borders) {
+        if (r.w > 0 && r.h > 0) {
+            SDL_FillRect(surface, &r, colours[0]);
+        }
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    row.resize(static_cast<std::size_t>(v.width));
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    int built = -1;
+    for (int y = y0; y < y1; ++y) {
+        const int source_y = (y - v.y) / v.scale;
+        if (source_y != built) {
+            // Each source row is widened once and copied to its scale rows.
+            const std::uint8_t* src =
+                &frame.pixels[static_cast<std::size_t>(source_y * Frame::width)];
+            std::uint32_t* out = row.data();
+            for (int x = 0; x < Frame::width; ++x) {
+                const std::uint32_t c = colours[src[x] & 15];
+                for (int k = 0; k < v.scale; ++k) {
+                    *out++ = c;
+                }
+            }
+            built = source_y;
+        }
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + x0 * 4,
+                    row.data() + (x0 - v.x), static_cast<std::size_t>(x1 - x0) * 4);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+}
+
+} // namespace
+
+SdlWindow::SdlWindow() {
+    // Only real displays: SDL would otherwise fall back to drawing off screen, unseen. The
+    // user's SDL_VIDEODRIVER, if any, is followed.
+    if (!has_environment("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        if (has_environment("DISPLAY")) {
+            drivers += "x11,";
+        }
+        if (has_environment("WAYLAND_DISPLAY")) {
+            drivers += "wayland,";
+        }
+        drivers += "KMSDRM";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw window_error();
+    }
+    // On X11 the window surface is the native shared-memory image; without this hint SDL would
+    // put a GPU texture behind it.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && std::string_view(driver) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    int scale = 1;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        scale = initial_window_scale(desktop.w, desktop.h);
+    }
+    window_ = SDL_CreateWindow("ZELVORANTIQUEMBRASOL", SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, Frame::width * scale, Frame::height * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        std::runtime_error error = window_error();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw error;
+    }
+    SDL_SetWindowMinimumSize(window_, Frame::width, Frame::height);
+    viewport_.scale = scale;
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::present(const Frame& frame) {
+    if (!dirty_ && frame.generation == generation_) {
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;
+    }
+    paint(frame, surface);
+    SDL_UpdateWindowSurface(window_);
+    dirty_ = false;
+    generation_ = frame.generation;
+}
+
+void SdlWindow::paint(const Frame& frame, SDL_Surface* surface) {
+    viewport_ = picture_viewport(surface->w, surface->h);
+    if (surface->format->BytesPerPixel == 4) {
+        paint_32(frame, viewport_, surface, row_);
+        return;
+    }
+    // Other pixel formats: paint in 32 bits and let SDL convert.
+    SDL_Surface* scratch =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (scratch == nullptr) {
+        return;
+    }
+    paint_32(frame, viewport_, scratch, row_);
+    SDL_BlitSurface(scratch, nullptr, surface, nullptr);
+    SDL_FreeSurface(scratch);
+}
+
+void SdlWindow::toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+}
+
+} // namespace zv::host

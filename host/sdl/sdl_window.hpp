@@ -1,0 +1,48 @@
+// The game's window: the 640 x 480 picture at a whole-number scale, centred on black, painted
+// into the window surface (no GPU renderer) and presented only when it changed.
+#pragma once
+
+#include "host/frame.hpp"
+#include "host/sdl/window_scale.hpp"
+
+#include <SDL_video.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zv::host {
+
+class SdlWindow {
+public:
+    // Opens the window; throws std::runtime_error when it cannot.
+    SdlWindow();
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Shows `frame` when it differs from the picture shown or the window must be repainted.
+    void present(const Frame& frame);
+
+    // The window was exposed or resized: paint again at the next present().
+    void invalidate() { dirty_ = true; }
+
+    void toggle_full_screen();
+
+    SDL_Window* handle() const { return window_; }
+    std::uint32_t id() const { return SDL_GetWindowID(window_); }
+
+    // Where the picture went at the last paint.
+    const Viewport& viewport() const { return viewport_; }
+
+private:
+    void paint(const Frame& frame, SDL_Surface* surface);
+
+    SDL_Window* window_ = nullptr;
+    bool dirty_ = true;
+    std::uint64_t generation_ = 0;
+    Viewport viewport_{};
+    std::vector<std::uint32_t> row_;
+};
+
+} // namespace zv::host

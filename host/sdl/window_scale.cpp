@@ -1,0 +1,26 @@
+#include "host/sdl/window_scale.hpp"
+
+#include "host/frame.hpp"
+
+#include <algorithm>
+
+namespace zv::host {
+
+int initial_window_scale(int desktop_width, int desktop_height) {
+    // floor(0.9 * size / picture) in whole numbers.
+    const int across = desktop_width * 9 / (Frame::width * 10);
+    const int down = desktop_height * 9 / (Frame::height * 10);
+    return std::max(1, std::min(across, down));
+}
+
+Viewport picture_viewport(int area_width, int area_height) {
+    Viewport v;
+    v.scale = std::max(1, std::min(area_width / Frame::width, area_height / Frame::height));
+    v.width = Frame::width * v.scale;
+    v.height = Frame::height * v.scale;
+    v.x = (area_width - v.width) / 2;
+    v.y = (area_height - v.height) / 2;
+    return v;
+}
+
+} // namespace zv::host
