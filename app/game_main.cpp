@@ -2,7 +2,7 @@
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
-#include "host/sdl/sdl_host.hpp"
+#include "host/sdl/linux_desktop_host.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -14,9 +14,9 @@ int main(int argc, char**) {
         std::fprintf(stderr, "zelvorantiquembrasol takes no arguments\n");
         return 2;
     }
-    std::unique_ptr<host::SdlHost> host;
+    std::unique_ptr<host::LinuxDesktopHost> host;
     try {
-        host = std::make_unique<host::SdlHost>();
+        host = std::make_unique<host::LinuxDesktopHost>();
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "zelvorantiquembrasol: %s\n", error.what());
         return 1;

@@ -30,6 +30,33 @@ bool parse_date(std::string_view text, host::Date& date) {
     return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
 }
 
+// STEP:NUMBER, STEP one of open, write, close and NUMBER one of 76, 75, 61.
+bool parse_records_fault(std::string_view text, host::RecordsFault& fault) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view step = text.substr(0, colon);
+    const std::string_view number = text.substr(colon + 1);
+    if (step == "open") {
+        fault.step = host::RecordsStep::open;
+    } else if (step == "write") {
+        fault.step = host::RecordsStep::write;
+    } else if (step == "close") {
+        fault.step = host::RecordsStep::close;
+    } else {
+        return false;
+    }
+    for (const int known :
+         {host::error_path_not_found, host::error_access_refused, host::error_disk_full}) {
+        if (number == std::to_string(known)) {
+            fault.error_number = known;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::variant<ReplayCommand, std::string>
@@ -63,6 +90,14 @@ parse_replay_arguments(const std::vector<std::string>& args) {
             }
         } else if (arg == "--records-dir") {
             command.options.records_dir = value;
+        } else if (arg == "--records-fault") {
+            host::RecordsFault fault{};
+            if (!parse_records_fault(value, fault)) {
+                return "--records-fault takes open, write or close, a colon and 76, 75 or 61, "
+                       "not '" +
+                       value + "'";
+            }
+            command.options.records_fault = fault;
         } else if (arg == "--shots") {
             command.options.shots_dir = value;
         } else {

@@ -57,7 +57,7 @@ void Console::beep() {
 }
 
 std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
-    return host::append_records_line(host_.records_folder(), line);
+    return host_.append_records_line(line);
 }
 
 void Console::report_system_error(const host::RecordsFailure& failure) {

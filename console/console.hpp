@@ -3,11 +3,11 @@
 // through the Host interface and to nothing else.
 #pragma once
 
+#include "console/date.hpp"
 #include "console/music_player.hpp"
 #include "console/random_generator.hpp"
 #include "console/screen.hpp"
 #include "host/host.hpp"
-#include "host/records_file.hpp"
 
 #include <optional>
 #include <span>
@@ -56,7 +56,7 @@ public:
     const MusicState& music_state() const { return music_.state(); }
 
     // The records file and the system error report.
-    host::Date today() { return host_.today(); }
+    Date today() { return host_.today(); }
     std::optional<host::RecordsFailure> append_records_line(std::string_view line);
     // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S".
     void report_system_error(const host::RecordsFailure& failure);

@@ -6,7 +6,7 @@
 
 namespace zv::game {
 
-std::string records_line(std::string_view player_name, float score, const host::Date& date) {
+std::string records_line(std::string_view player_name, float score, const console::Date& date) {
     // The score as the screen prints it, without its blanks.
     std::string number = console::format_number(score);
     number.erase(0, number.find_first_not_of(' '));

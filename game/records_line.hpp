@@ -2,13 +2,13 @@
 // page 850.
 #pragma once
 
-#include "host/host.hpp"
+#include "console/date.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace zv::game {
 
-std::string records_line(std::string_view player_name, float score, const host::Date& date);
+std::string records_line(std::string_view player_name, float score, const console::Date& date);
 
 } // namespace zv::game

@@ -1,14 +1,14 @@
-// The machine the game runs on, as the console sees it. Two hosts implement it: the desktop
-// window (host/sdl) and the scripted host of the replay tool and the tests
-// (host/scripted).
+// The machine the game runs on, as the console sees it: time, keys, the frame, sound, the date,
+// the records file and the error report. Each host is one folder beside this file: the desktop
+// window (sdl/), the virtual host of the replay tool and the tests (scripted/), and the others.
 #pragma once
 
 #include "host/frame.hpp"
 #include "host/key_event.hpp"
+#include "host/records_file.hpp"
 #include "host/sound_entry.hpp"
 #include "host/time_units.hpp"
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -49,8 +49,9 @@ public:
 
     virtual Date today() = 0;
 
-    // The folder that stands for the old machine's desktop, where RECORDS.TXT lives.
-    virtual std::filesystem::path records_folder() = 0;
+    // Appends one line to RECORDS.TXT in the folder that stands for the old machine's desktop
+    // (the rule of records_file.hpp); nullopt on success.
+    virtual std::optional<RecordsFailure> append_records_line(std::string_view line) = 0;
 
     // The display mode of the start is restored: the window goes away.
     virtual void close_display() = 0;

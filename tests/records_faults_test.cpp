@@ -82,9 +82,10 @@ protected:
         }
     }
 
-    RecordedRun play() const {
+    RecordedRun play(std::optional<host::RecordsFault> fault = std::nullopt) const {
         host::ScriptedOptions options;
         options.records_dir = folder_;
+        options.records_fault = fault;
         return run_script(top_band_game(), options);
     }
 
@@ -153,6 +154,43 @@ TEST_F(RecordsFaultsTest, DiskFullInTheMiddleOfTheLineRestoresTheFile) {
     fill_disk();
     expect_report(play(), "Error 61 at pgm-ctr: 6");
     EXPECT_TRUE(read_bytes(file()) == before) << "the file was not restored";
+}
+
+// Every step and every error number, on a folder without the file and on a file with a mark in
+// its last 256 bytes: the report, and the folder exactly as it was.
+TEST_F(RecordsFaultsTest, InjectedFaultsAtEveryStepLeaveTheFolderAsItWas) {
+    const std::optional<std::string> befores[] = {
+        std::nullopt, "\"Old\",150,\"01-01-1995\"\r\n\x1A" + std::string(40, 'z')};
+    for (const auto& before : befores) {
+        for (const auto step :
+             {host::RecordsStep::open, host::RecordsStep::write, host::RecordsStep::close}) {
+            for (const int number : {76, 75, 61}) {
+                const std::string name = std::string(before ? "file" : "no file") + ", step " +
+                                         std::to_string(static_cast<int>(step)) + ", error " +
+                                         std::to_string(number);
+                fs::remove(file());
+                if (before) {
+                    write_bytes(file(), *before);
+                }
+                const RecordedRun run = play(host::RecordsFault{step, number});
+                SCOPED_TRACE(name);
+                expect_report(run, "Error " + std::to_string(number) +
+                                       " at pgm-ctr: " + std::to_string(static_cast<int>(step)));
+                EXPECT_EQ(read_bytes(file()), before);
+                EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
+                          before ? 1 : 0);
+            }
+        }
+    }
+}
+
+TEST_F(RecordsFaultsTest, AFaultHitsOnlyTheNextWrite) {
+    // Two top-band games in one run: the first write fails, so the second game is never
+    // reached; a run without a fault then writes normally.
+    expect_report(play(host::RecordsFault{host::RecordsStep::write, 61}), "Error 61 at pgm-ctr: 6");
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(play().status, 0);
+    EXPECT_TRUE(read_bytes(file()).value_or("").starts_with("\"Ana\","));
 }
 
 TEST_F(RecordsFaultsTest, MarksAtTheFirstAndLastByte) {

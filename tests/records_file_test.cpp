@@ -1,4 +1,4 @@
-#include "host/records_file.hpp"
+#include "host/posix/posix_records_file.hpp"
 
 #include <gtest/gtest.h>
 

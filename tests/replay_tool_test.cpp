@@ -66,11 +66,21 @@ TEST(ReplayTool, BadScriptLineStopsBeforeTheGameWithStatus2) {
 }
 
 TEST(ReplayTool, BadOptionsStopWithStatus2) {
-    for (const char* arguments : {"--start-tick 1573040", "--start-tick -1", "--date 13-01-2000",
-                                  "--date 1-1-2000", "--frobnicate 1", "--shots"}) {
+    for (const char* arguments :
+         {"--start-tick 1573040", "--start-tick -1", "--date 13-01-2000", "--date 1-1-2000",
+          "--frobnicate 1", "--shots", "--records-fault write", "--records-fault write:62",
+          "--records-fault flush:61", "--records-fault open:076", "--records-fault :75",
+          "--records-fault"}) {
         const Result r = replay(arguments, "key j\n");
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_FALSE(r.err.empty()) << arguments;
+    }
+}
+
+TEST(ReplayTool, RecordsFaultIsAcceptedForEveryStepAndNumber) {
+    for (const char* fault : {"open:76", "write:75", "close:61"}) {
+        const Result r = replay(std::string("--records-fault ") + fault, "key j\n");
+        EXPECT_EQ(r.status, 0) << fault << r.err;
     }
 }
 

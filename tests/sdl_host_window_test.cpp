@@ -1,6 +1,6 @@
 // The desktop host in a real window on a private Xvfb display: the window's scale and picture,
 // keys sent with xdotool, closing the window, a signal, the waits and the audio output.
-#include "host/sdl/sdl_host.hpp"
+#include "host/sdl/linux_desktop_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ using zv::host::Frame;
 using zv::host::Key;
 using zv::host::KeyEvent;
 using zv::host::KeyReader;
+using zv::host::LinuxDesktopHost;
 using zv::host::SdlHost;
 
 bool on_path(const std::string& program) {
@@ -197,7 +198,7 @@ protected:
 };
 
 TEST_F(SdlHostWindow, OpensAtTheLargestWholeScaleAndShowsThePictureSharp) {
-    SdlHost host;
+    LinuxDesktopHost host;
     settle(host);
     int w = 0;
     int h = 0;
@@ -225,7 +226,7 @@ TEST_F(SdlHostWindow, OpensAtTheLargestWholeScaleAndShowsThePictureSharp) {
 }
 
 TEST_F(SdlHostWindow, KeysArriveOnceAndInOrderWithTheirCodes) {
-    SdlHost host;
+    LinuxDesktopHost host;
     settle(host);
     const std::string xdotool =
         "xdotool windowfocus --sync " + std::to_string(x11_window(host)) + " key --delay 20 ";
@@ -263,7 +264,7 @@ TEST_F(SdlHostWindow, KeysArriveOnceAndInOrderWithTheirCodes) {
 }
 
 TEST_F(SdlHostWindow, ClosingTheWindowEndsTheCurrentAndEveryLaterWaitAtOnce) {
-    SdlHost host;
+    LinuxDesktopHost host;
     settle(host);
     const Window window = x11_window(host);
     std::atomic<Clock::rep> sent{0};
@@ -287,7 +288,7 @@ TEST_F(SdlHostWindow, ClosingTheWindowEndsTheCurrentAndEveryLaterWaitAtOnce) {
 }
 
 TEST_F(SdlHostWindow, TerminationSignalEndsAWaitLikeClosing) {
-    SdlHost host;
+    LinuxDesktopHost host;
     struct sigaction current {};
     sigaction(SIGTERM, nullptr, &current);
     if (current.sa_handler == SIG_DFL) {
@@ -305,7 +306,7 @@ TEST_F(SdlHostWindow, TerminationSignalEndsAWaitLikeClosing) {
 }
 
 TEST_F(SdlHostWindow, WaitsEndAtTheirDeadlineWithoutSpinning) {
-    SdlHost host;
+    LinuxDesktopHost host;
     settle(host);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -330,7 +331,7 @@ TEST_F(SdlHostWindow, WaitsEndAtTheirDeadlineWithoutSpinning) {
 
 TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlHost host;
+    LinuxDesktopHost host;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_FALSE(host.has_audio());
     const zv::QueueTicks t = host.now();
@@ -375,7 +376,7 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
-        SdlHost host;
+        LinuxDesktopHost host;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(host.has_audio());
         zv::QueueTicks t = host.now() + 5;

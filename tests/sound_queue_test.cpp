@@ -38,7 +38,9 @@ public:
     }
     void play(const SoundEntry& entry) override { entries.push_back(entry); }
     host::Date today() override { return {}; }
-    std::filesystem::path records_folder() override { return {}; }
+    std::optional<host::RecordsFailure> append_records_line(std::string_view) override {
+        return std::nullopt;
+    }
     void close_display() override {}
     void report_error(std::string_view) override {}
 };

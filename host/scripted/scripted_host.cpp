@@ -1,5 +1,6 @@
 #include "host/scripted/scripted_host.hpp"
 
+#include "host/posix/posix_records_file.hpp"
 #include "host/scripted/png_shot.hpp"
 
 #include <algorithm>
@@ -103,6 +104,16 @@ bool ScriptedHost::sleep_until(QueueTicks until, const Frame&) {
 
 void ScriptedHost::play(const SoundEntry& entry) {
     not_started_.push_back(entry);
+}
+
+std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view line) {
+    PosixRecordsFile file(options_.records_dir);
+    if (!options_.records_fault) {
+        return host::append_records_line(file, line);
+    }
+    FaultyRecordsFile faulty(file, *options_.records_fault);
+    options_.records_fault.reset(); // the next write only
+    return host::append_records_line(faulty, line);
 }
 
 void ScriptedHost::report_error(std::string_view report) {

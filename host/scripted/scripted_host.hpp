@@ -2,6 +2,7 @@
 // PNG screenshots and the JSON event log.
 #pragma once
 
+#include "host/faulty_records_file.hpp"
 #include "host/host.hpp"
 #include "host/scripted/event_log.hpp"
 #include "host/scripted/script.hpp"
@@ -19,6 +20,8 @@ struct ScriptedOptions {
     Date date{1, 1, 2000};
     std::filesystem::path records_dir = ".";
     std::optional<std::filesystem::path> shots_dir;
+    // Makes one step of the next records write fail.
+    std::optional<RecordsFault> records_fault;
 };
 
 class ScriptedHost final : public Host {
@@ -32,7 +35,7 @@ public:
     bool sleep_until(QueueTicks until, const Frame& frame) override;
     void play(const SoundEntry& entry) override;
     Date today() override { return options_.date; }
-    std::filesystem::path records_folder() override { return options_.records_dir; }
+    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     void close_display() override {}
     void report_error(std::string_view report) override;
 

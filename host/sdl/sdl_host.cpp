@@ -1,6 +1,5 @@
 #include "host/sdl/sdl_host.hpp"
 
-#include "host/sdl/records_folder.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
 
 #include <SDL.h>
@@ -164,10 +163,6 @@ Date SdlHost::today() {
     std::tm local{};
     localtime_r(&t, &local);
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
-}
-
-std::filesystem::path SdlHost::records_folder() {
-    return desktop_records_folder();
 }
 
 void SdlHost::close_display() {

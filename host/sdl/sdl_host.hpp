@@ -1,5 +1,6 @@
-// The desktop host: the game in a window, with the keyboard, the monotonic clock and the
-// sound card of the machine it runs on (SDL2).
+// The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
+// machine it runs on. The records file is the operating system's: a subclass for each system
+// (LinuxDesktopHost here) appends the records line.
 #pragma once
 
 #include "host/host.hpp"
@@ -29,8 +30,8 @@ public:
     bool sleep_until(QueueTicks until, const Frame& frame) override;
     void play(const SoundEntry& entry) override;
     Date today() override;
-    std::filesystem::path records_folder() override;
     void close_display() override;
+    // Prints the report on standard error.
     void report_error(std::string_view report) override;
 
     // For tests and tools: the window (null once closed) and whether the user closed it.

@@ -3,7 +3,7 @@
 // exactly at the write position, and the old bytes after it are still there.
 //
 // Input: a flags byte (bit 0: no file yet), the line's length, the line, then the file's bytes.
-#include "host/records_file.hpp"
+#include "host/posix/posix_records_file.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -22,7 +22,9 @@ public:
     }
     void play(const host::SoundEntry& entry) override { inner_.play(entry); }
     host::Date today() override { return inner_.today(); }
-    std::filesystem::path records_folder() override { return inner_.records_folder(); }
+    std::optional<host::RecordsFailure> append_records_line(std::string_view line) override {
+        return inner_.append_records_line(line);
+    }
     void close_display() override { inner_.close_display(); }
     void report_error(std::string_view report) override { inner_.report_error(report); }
 
