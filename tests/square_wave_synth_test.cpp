@@ -1,5 +1,5 @@
 #include "bench/fft.hpp"
-#include "host/sdl/square_wave_synth.hpp"
+#include "host/synth/square_wave_synth.hpp"
 
 #include <gtest/gtest.h>
 

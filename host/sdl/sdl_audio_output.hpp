@@ -2,8 +2,8 @@
 // square-wave synthesiser. Without a device the entries are dropped and the game runs silent.
 #pragma once
 
-#include "host/sdl/square_wave_synth.hpp"
 #include "host/sound_entry.hpp"
+#include "host/synth/square_wave_synth.hpp"
 
 #include <SDL_audio.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/square_wave_synth.hpp"
+#include "host/synth/square_wave_synth.hpp"
 
 #include <algorithm>
 #include <cmath>
