@@ -18,9 +18,9 @@ using namespace cp850_literals;
 // clang-format off
 
 // Lines that serve more than one record.
-// Records 5, 6 and 7.
+// Records 5, 6 and 7. Belle de jour (1967) was directed by Luis Buñuel.
 constexpr std::string_view bunuel_films_question =
-    "¿Qué película de estas dirigió Luis Buñuel?"_cp850;
+    "¿Cuál filmó el director de \"Belle de jour\"?"_cp850;
 // Records 11 and 13.
 constexpr std::string_view born_outside_spain_question =
     "    ¿Cuál no nació en España?...."_cp850;
@@ -48,7 +48,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "3"},
     // The Godfather (1972): Marlon Brando is Vito Corleone (Oscar); De Niro played him in Part II
     {2,
-     "    ¿Quién fue Vito Corleone en \"El padrino\" de Coppola (1972)?"_cp850,
+     "    ¿Quién interpretó a Vito Corleone en \"El padrino\", de 1972?"_cp850,
      " 1. Robert Duvall   2. Robert De Niro   3. Marlon Brando   4. Sterling Hayden"_cp850,
      "3"},
     // Casablanca (1942): Bogart is Rick; Rains, Greenstreet, Henreid are Renault, Ferrari, Laszlo
@@ -56,9 +56,9 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Quién interpretó a Rick Blaine en \"Casablanca\"?"_cp850,
      "   1.Claude Rains   2.Sydney Greenstreet   3.Humphrey Bogart   4.Paul Henreid"_cp850,
      "3"},
-    // Psycho (1960) was directed by Alfred Hitchcock
+    // Psycho (1960) and Rebecca (1940) were directed by Alfred Hitchcock
     {4,
-     "    ¿Quién dirigió \"Psicosis\" en 1960?"_cp850,
+     "    ¿Quién rodó \"Psicosis\" y \"Rebeca\"?"_cp850,
      " 1. Billy Wilder   2. Roman Polanski   3. Alfred Hitchcock   4. Stanley Kubrick"_cp850,
      "3"},
     // Viridiana (1961) is Buñuel's; Berlanga made the first and last, Carlos Saura Cría cuervos
@@ -141,9 +141,10 @@ constexpr std::array<QuestionRecord, 112> bank{{
      " ¿Quién rodó \"Tacones lejanos\" (1991)?...."_cp850,
      " 1.Fernando Colomo  2.Bigas Luna 3.Pedro Almodóvar 4.Vicente Aranda"_cp850,
      "3"},
-    // Campanadas a medianoche (1965) is Welles's; Huston made the first two, John Ford the third
+    // Welles shot Campanadas a medianoche (1965) in Spain; the other three are Hollywood studio
+    // pictures (Huston made the first two, John Ford the third)
     {40,
-     "¿Qué película de las siguientes es de Orson Welles?...."_cp850,
+     "¿Qué película de las siguientes se filmó en España?...."_cp850,
      " 1.El halcón maltés  2.La jungla de asfalto  3.Qué verde era mi valle  4.Campanadas a medianoche "_cp850,
      "4"},
     // Some Like It Hot (1959), with Marilyn Monroe, was directed by Billy Wilder
@@ -151,9 +152,9 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Quién dirigió \"Con faldas y a lo loco\" con Marilyn Monroe?...."_cp850,
      studio_directors_options,
      "1"},
-    // A Streetcar Named Desire (1951), with Marlon Brando, was directed by Elia Kazan
+    // Elia Kazan directed A Streetcar Named Desire on Broadway (1947) and on film (1951)
     {50,
-     "¿Quién llevó al cine \"Un tranvía llamado deseo\" con Brando?...."_cp850,
+     "¿Quién dirigió en teatro y cine \"Un tranvía llamado deseo\"?...."_cp850,
      studio_directors_options,
      "3"},
     // El mariachi (1992): shot for about 7,000 dollars; its 35 mm blow-up alone cost 100,000
@@ -196,9 +197,10 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿En qué año se estrenó \"Lo que el viento se llevó\" en Atlanta?"_cp850,
      " 1. 1929  2. 1933  3. 1945  4. 1939"_cp850,
      "4"},
-    // Back to the Future (1985) is Zemeckis's (Spielberg produced); the other three Spielberg's
+    // Back to the Future (1985) is Zemeckis's (Spielberg produced); the other three, like E.T.
+    // (1982), Spielberg's
     {45,
-     " ¿Cuál de estas películas NO fue dirigida por Steven Spielberg?"_cp850,
+     " ¿Cuál de estas cuatro películas NO rodó el director de \"E.T.\"?"_cp850,
      " 1. Tiburón  2. El color púrpura  3. Encuentros en la tercera fase  4. Regreso al futuro"_cp850,
      "4"},
     // El espíritu de la colmena (The Spirit of the Beehive, 1973) was directed by Víctor Erice
@@ -236,14 +238,14 @@ constexpr std::array<QuestionRecord, 112> bank{{
      " ¿Quién dirigió \"Amantes\" (1991)?"_cp850,
      "   1.Bigas Luna   2.Vicente Aranda   3.Imanol Uribe   4.Montxo Armendáriz "_cp850,
      "2"},
-    // Blade Runner (1982) is Ridley Scott's; the others Avildsen's, Spielberg's and Stone's
+    // Blade Runner (1982): Deckard hunts replicants; the other three have none
     {48,
-     "¿Qué película dirigió Ridley Scott?"_cp850,
+     "¿En qué película salen replicantes?"_cp850,
      four_films_options,
      "2"},
-    // Close Encounters of the Third Kind (1977) was written and directed by Steven Spielberg
+    // Close Encounters of the Third Kind (1977): François Truffaut plays the scientist Lacombe
     {49,
-     " ¿Cuál es de Steven Spielberg?"_cp850,
+     " ¿En cuál aparece F. Truffaut?"_cp850,
      four_films_options,
      "3"},
     // The Silence of the Lambs (1991): Jodie Foster is FBI academy cadet Clarice Starling (Oscar)
@@ -251,9 +253,9 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "    ¿Qué actriz fue la cadete Clarice Starling en 1991?"_cp850,
      " 1.Susan Sarandon   2.Michelle Pfeiffer   3.Jodie Foster   4.Jessica Lange "_cp850,
      "3"},
-    // Pulp Fiction (1994) was written and directed by Quentin Tarantino
+    // Reservoir Dogs (1992) is Quentin Tarantino's first feature as director
     {55,
-     "¿Quién rodó \"Pulp Fiction\" en 1994?"_cp850,
+     "¿Quién debutó con \"Reservoir Dogs\"?"_cp850,
      " 1.Oliver Stone   2.Robert Rodriguez   3.Quentin Tarantino   4.Tony Scott"_cp850,
      "3"},
     // Edward Scissorhands (1990, Tim Burton): Johnny Depp is Edward
@@ -283,7 +285,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "1"},
     // Dances with Wolves (1990) won 7 Oscars at the March 1991 ceremony
     {81,
-     "    ¿Cuántos Oscar ganó \"Bailando con lobos\", de Kevin Costner, en 1991?"_cp850,
+     "    ¿Cuántos premios Oscar ganó \"Bailando con lobos\" en la gala de 1991?"_cp850,
      " 1. Tres   2. Cinco   3. Siete   4. Nueve "_cp850,
      "3"},
     // Raiders of the Lost Ark (1981): Indiana Jones is a professor of archaeology
@@ -298,12 +300,13 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "1"},
     // 2001: A Space Odyssey (1968, Kubrick): HAL 9000 is the ship's computer
     {96,
-     " ¿Qué era HAL 9000 en \"2001: una odisea del espacio\", de Kubrick?"_cp850,
+     " ¿Qué era HAL 9000 en la película \"2001: una odisea del espacio\"?"_cp850,
      " 1.Un astronauta  2.Un planeta  3.Un ordenador 4.Un satélite"_cp850,
      "3"},
-    // Las edades de Lulú (1990) is Bigas Luna's; the other three are Almodóvar's
+    // Las edades de Lulú (1990, Bigas Luna) adapts Almudena Grandes's novel of 1989; the other
+    // three are Almodóvar's own scripts
     {97,
-     " ¿Cuál de estas películas NO es de Pedro Almodóvar?"_cp850,
+     " ¿Qué película se basa en una novela de A. Grandes?"_cp850,
      " 1.Laberinto de pasiones  2.La ley del deseo  3.Entre tinieblas  4.Las edades de Lulú "_cp850,
      "4"},
     // Doctor Zhivago (1965), shot largely in Spain, was directed by David Lean
@@ -388,7 +391,7 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "1"},
     // Vertigo (1958, Hitchcock): James Stewart is the lead, with Kim Novak
     {226,
-     "    ¿Quién fue el protagonista de \"Vértigo\", de Hitchcock?"_cp850,
+     "    ¿Quién fue el protagonista de \"Vértigo\" con Kim Novak?"_cp850,
      hitchcock_actors_options,
      "2"},
     // Modern Times (1936) was written, directed by and stars Charles Chaplin
@@ -411,14 +414,14 @@ constexpr std::array<QuestionRecord, 112> bank{{
      "¿Quién dirigió la película \"Ran\"?"_cp850,
      " 1.John Woo   2.Ang Lee   3.Zhang Yimou  4.Akira Kurosawa"_cp850,
      "4"},
-    // Roman Holiday (1953, William Wyler): Audrey Hepburn and Gregory Peck
+    // Roman Holiday (1953, William Wyler): Gregory Peck is the reporter Joe Bradley
     {270,
-     "    ¿Quién acompañó a Audrey Hepburn en \"Vacaciones en Roma\"?"_cp850,
+     "    ¿Quién hizo de periodista en \"Vacaciones en Roma\" (1953)?"_cp850,
      " 1.Cary Grant  2.William Holden  3.Gregory Peck 4.Humphrey Bogart"_cp850,
      "3"},
-    // Schindler's List (1993) won best picture, Spielberg accepting as producer; the others lost
+    // Schindler's List (1993) won best picture in March 1994; the other three never won it
     {271,
-     "¿Qué filme dio a Spielberg el Oscar a mejor película?"_cp850,
+     "¿Qué filme ganó el Oscar a la mejor película en 1994?"_cp850,
      " 1.E.T.   2.Tiburón   3.La lista de Schindler   4.El color púrpura "_cp850,
      "3"},
     // Dances with Wolves (1990) was directed by and stars Kevin Costner

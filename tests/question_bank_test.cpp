@@ -436,7 +436,242 @@ TEST(QuestionBank, CharacterSet) {
     EXPECT_EQ(used, std::set<char>(extra.begin(), extra.end()));
 }
 
+// A word of a text as the giveaway check compares it: lower case, accents taken off; any byte
+// other than a letter or a digit separates words.
+struct Word {
+    std::string folded;
+    bool capital = false; // written with a capital letter
+};
+
+using Words = std::vector<Word>;
+
+char folded_letter(char c) {
+    switch (static_cast<unsigned char>(c)) {
+    case 0x82:
+        return 'e';
+    case 0xA0:
+        return 'a';
+    case 0xA1:
+        return 'i';
+    case 0xA2:
+        return 'o';
+    case 0xA3:
+        return 'u';
+    case 0xA4:
+        return 'n';
+    default:
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            return c;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            return static_cast<char>(c - 'A' + 'a');
+        }
+        return '\0';
+    }
+}
+
+Words words_of(std::string_view text) {
+    Words words;
+    bool in_word = false;
+    for (const char c : text) {
+        const char letter = folded_letter(c);
+        if (letter == '\0') {
+            in_word = false;
+            continue;
+        }
+        if (!in_word) {
+            words.push_back({"", c >= 'A' && c <= 'Z'});
+            in_word = true;
+        }
+        words.back().folded += letter;
+    }
+    return words;
+}
+
+// Where `needle` stands in `haystack` as a run of whole words; empty when nowhere.
+std::vector<std::size_t> places(const Words& haystack, const Words& needle) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; !needle.empty() && i + needle.size() <= haystack.size(); ++i) {
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + static_cast<long>(i),
+                       [](const Word& a, const Word& b) { return a.folded == b.folded; })) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+bool contains(const Words& haystack, const Words& needle) {
+    return !places(haystack, needle).empty();
+}
+
+Words without_leading_article(Words words) {
+    static const std::set<std::string> articles = {"un", "una", "en", "de"};
+    if (words.size() > 1 && articles.contains(words.front().folded)) {
+        words.erase(words.begin());
+    }
+    return words;
+}
+
+// A right answer as another question line could give it away.
+struct Answer {
+    Words words;
+    // A kind or an amount ("Un trineo", "Siete", "En 1977"), not a name: it says something
+    // only next to what it is about, one of the subjects.
+    bool plain = false;
+    std::vector<Words> subjects; // what the question asks about, when the answer is plain
+};
+
+// An options text that is a kind or an amount: one or two words after an article, no capital
+// after the first ("Arqueólogo", "Un ordenador", "Siete mil", "En 1942").
+bool is_plain(std::string_view option) {
+    const Words words = without_leading_article(words_of(option));
+    return words.size() <= 2 && std::none_of(words.begin() + (words.empty() ? 0 : 1), words.end(),
+                                             [](const Word& w) { return w.capital; });
+}
+
+// What a question line is about: its quoted titles, or else its runs of capitalised words
+// after the first word ("Indiana Jones", "King Kong").
+std::vector<Words> subjects_of(std::string_view question_line) {
+    std::vector<Words> subjects;
+    for (std::size_t open = question_line.find('"'); open != question_line.npos;) {
+        const std::size_t close = question_line.find('"', open + 1);
+        if (close == question_line.npos) {
+            break;
+        }
+        subjects.push_back(words_of(question_line.substr(open + 1, close - open - 1)));
+        open = question_line.find('"', close + 1);
+    }
+    if (!subjects.empty()) {
+        return subjects;
+    }
+    const Words words = words_of(question_line);
+    Words run;
+    for (std::size_t i = 1; i <= words.size(); ++i) {
+        if (i < words.size() && words[i].capital) {
+            run.push_back(words[i]);
+        } else if (!run.empty()) {
+            subjects.push_back(run);
+            run.clear();
+        }
+    }
+    return subjects;
+}
+
+std::optional<Answer> answer_of(const QuestionRecord& r) {
+    const auto layout = parse_options(r.options_line);
+    if (!layout || r.correct_option.size() != 1 || r.correct_option[0] < '1' ||
+        r.correct_option[0] > '4') {
+        return std::nullopt;
+    }
+    Answer answer;
+    answer.words = words_of(layout->texts[static_cast<std::size_t>(r.correct_option[0] - '1')]);
+    answer.plain = std::all_of(layout->texts.begin(), layout->texts.end(), is_plain);
+    if (answer.plain) {
+        answer.words = without_leading_article(answer.words);
+        answer.subjects = subjects_of(r.question_line);
+    }
+    return answer;
+}
+
+// Two given names that may be one: equal, or one of them an initial of the other.
+bool same_given_name(const Word& a, const Word& b) {
+    return a.folded == b.folded ||
+           ((a.folded.size() == 1 || b.folded.size() == 1) && a.folded[0] == b.folded[0]);
+}
+
+// Whether the question line gives the answer away. A name is given by itself anywhere, whole
+// or by its last word alone ("de Coppola" for Francis Ford Coppola) unless another given name
+// stands before that word (Katharine Hepburn is not Audrey Hepburn). A kind or an amount is
+// given only next to one of its subjects ("Psicosis" en 1960, not 1960 about another film).
+bool states(std::string_view question_line, const Answer& answer) {
+    const Words line = words_of(question_line);
+    if (answer.plain) {
+        return contains(line, answer.words) &&
+               std::any_of(answer.subjects.begin(), answer.subjects.end(),
+                           [&](const Words& subject) { return contains(line, subject); });
+    }
+    if (contains(line, answer.words)) {
+        return true;
+    }
+    if (answer.words.size() < 2 || !answer.words.back().capital ||
+        answer.words.back().folded.size() < 3) {
+        return false;
+    }
+    const Word& given = answer.words[answer.words.size() - 2];
+    for (const std::size_t at : places(line, {answer.words.back()})) {
+        if (at == 0 || !line[at - 1].capital || same_given_name(line[at - 1], given)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 using namespace cp850_literals;
+
+TEST(QuestionBank, WhatGivesAnAnswerAway) {
+    struct Case {
+        QuestionRecord asked; // the record whose right answer is looked for
+        std::string_view other_line;
+        bool gives_it;
+    };
+    const QuestionRecord godfather{
+        0, "¿Quién dirigió \"El padrino\"?"_cp850,
+        " 1.Francis Ford Coppola  2.Martin Scorsese  3.Brian De Palma  4.Sergio Leone"_cp850, "1"};
+    const QuestionRecord tiffany{0, "¿Quién protagonizó \"Desayuno con diamantes\"?"_cp850,
+                                 " 1.Audrey Hepburn  2.Grace Kelly  3.Katharine Hepburn"
+                                 "  4.Natalie Wood"_cp850,
+                                 "1"};
+    const QuestionRecord psycho{0, "¿De qué año es \"Psicosis\"?"_cp850,
+                                " 1. 1950   2. 1955   3. 1965   4. 1960"_cp850, "4"};
+    const QuestionRecord rocky{0, "¿Qué era Rocky Balboa?"_cp850,
+                               " 1.Boxeador  2.Policía 3.Torero 4.Cartero"_cp850, "1"};
+    const QuestionRecord palme{0, "¿Qué cinta ganó en Cannes en 1994?"_cp850,
+                               " 1. Ed Wood  2. Kika  3. Pulp Fiction  4. Tres colores: Rojo"_cp850,
+                               "3"};
+    const QuestionRecord spanish_oscar{0, "¿Qué realizador español recogió un Oscar?"_cp850,
+                                       " 1.F. Trueba   2.J.L. Garci   3.P. Almodóvar"_cp850
+                                       "   4.C. Saura",
+                                       "1"};
+    for (const Case& c : {
+             Case{godfather, "¿Quién fue Vito Corleone en \"El padrino\" de Coppola?"_cp850, true},
+             Case{godfather, "¿Qué rodó FRANCIS FORD COPPOLA en 1979?"_cp850, true},
+             Case{godfather, "¿Quién era Sofia Coppola en la tercera?"_cp850, false},
+             Case{godfather, "¿Quién compuso la música de \"El padrino\"?"_cp850, false},
+             Case{tiffany, "¿Quién acompañó a Audrey Hepburn en \"Vacaciones en Roma\"?"_cp850,
+                  true},
+             Case{tiffany, "¿Con quién rodó Katharine Hepburn \"Historias de Filadelfia\"?"_cp850,
+                  false},
+             Case{psycho, "¿Quién dirigió \"Psicosis\" en 1960?"_cp850, true},
+             Case{psycho, "¿Quién rodó \"Psicosis\" y \"Rebeca\"?"_cp850, false},
+             Case{psycho, "¿Qué película ganó el Oscar de 1960?"_cp850, false},
+             Case{rocky, "¿Qué actor fue el boxeador Jake LaMotta?"_cp850, false},
+             Case{rocky, "¿Quién fue el boxeador Rocky Balboa?"_cp850, true},
+             Case{palme, "¿Quién rodó \"Pulp Fiction\" en 1994?"_cp850, true},
+             Case{palme, "¿Quién rodó \"Reservoir Dogs\"?"_cp850, false},
+             Case{spanish_oscar, "¿Qué película rodó Fernando Trueba en 1992?"_cp850, true},
+             Case{spanish_oscar, "¿Qué película rodó David Trueba en 1996?"_cp850, false},
+         }) {
+        const auto answer = answer_of(c.asked);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(states(c.other_line, *answer), c.gives_it) << c.other_line;
+    }
+}
+
+// Questions are drawn with replacement, so any two records can meet in one game: no question
+// line may give away a right answer, its own record's or another's. An options line may name
+// it, as a wrong option of another question gives nothing away.
+TEST(QuestionBank, NoQuestionLineGivesAnAnswerAway) {
+    for (const Expected& asked : table) {
+        const auto answer = answer_of(record(asked.number));
+        ASSERT_TRUE(answer.has_value()) << "record " << asked.number;
+        for (const Expected& other : table) {
+            EXPECT_FALSE(states(record(other.number).question_line, *answer))
+                << "the question line of record " << other.number << " [" << other.draw_value
+                << "] gives the answer of record " << asked.number << " [" << asked.draw_value
+                << "]";
+        }
+    }
+}
 
 TEST(Cp850Literal, ConvertsTheQuizCharacters) {
     static_assert("\xC2\xBFQu\xC3\xA9?"_cp850 == "\xA8Qu\x82?");
