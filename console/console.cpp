@@ -62,13 +62,21 @@ std::optional<host::RecordsFailure> Console::append_records_line(std::string_vie
 
 void Console::report_system_error(const host::RecordsFailure& failure) {
     host_.close_display();
-    music_.play_out(screen_.frame());
+    try {
+        music_.play_out(screen_.frame());
+    } catch (const HostClosed&) {
+        // A signal cut the music short: the report is still due, and so is the failing status.
+    }
     host_.report_error("Error " + std::to_string(failure.error_number) +
                        " at pgm-ctr: " + std::to_string(static_cast<int>(failure.step)));
 }
 
 void Console::end_program() {
-    music_.play_out(screen_.frame());
+    try {
+        music_.play_out(screen_.frame());
+    } catch (const HostClosed&) {
+        // Stopped while the music played out: the program ends all the same, with its status.
+    }
 }
 
 } // namespace zv::console

@@ -98,4 +98,18 @@ end_game close "credits"
 lines=$(wc -l <"$records")
 [ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
 grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
+
+# A records failure (no desktop folder) whose fanfare is cut by a signal while it plays out: the
+# report is still printed and the status is 1.
+rm -rf "$TEST_HOME/Desktop"
+start_game
+to_name_prompt
+keys E v a Return
+sleep 0.3
+kill -s TERM "$GAME_PID"
+wait_game 2
+[ "$STATUS" = "1" ] || fail "records failure cut short: status $STATUS"
+grep -qx "Error 76 at pgm-ctr: 5" "$WORK/game.err" || fail "records failure cut short: $(cat "$WORK/game.err")"
+[ ! -e "$TEST_HOME/Desktop" ] || fail "the desktop folder was created"
+echo "records failure, TERM while the music plays out: report printed, status 1"
 echo "PASS: every screen ends at once"
