@@ -1,20 +1,25 @@
 // What a game's duration costs: its elapsed time in whole seconds, rounded down.
 #pragma once
 
+#include "console/clock.hpp"
+
 #include <cmath>
+#include <cstdint>
 
 namespace zv::game {
 
-inline constexpr float seconds_per_day = 86400.0f;
-
-// A game that crosses midnight ends at a clock reading below its start; it is charged its real
-// duration by adding a day.
+// Within one day the elapsed time is end - start in single precision. A game that crosses
+// midnight ends at a reading below its start; it is charged its real duration, taken from the
+// tick difference modulo the ticks of one day, so that the same ticks cost what they cost within
+// one day from midnight.
 inline float elapsed_time(float start_time, float end_time) {
-    float elapsed = end_time - start_time;
-    if (elapsed < 0) {
-        elapsed += seconds_per_day;
+    const float elapsed = end_time - start_time;
+    if (elapsed >= 0) {
+        return elapsed;
     }
-    return elapsed;
+    const std::int64_t ticks = console::clock_tick_of_reading(end_time) -
+                               console::clock_tick_of_reading(start_time) + clock_ticks_per_day;
+    return console::clock_seconds(ticks % clock_ticks_per_day);
 }
 
 inline float time_penalty(float elapsed) {
