@@ -1,4 +1,5 @@
 // zelvorantiquembrasol: the game in a window on the desktop.
+#include "app/internal_error.hpp"
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
@@ -27,5 +28,7 @@ int main(int argc, char**) {
     } catch (const console::HostClosed&) {
         // The window was closed (or a signal came): the program ends at once.
         return 0;
+    } catch (const console::MusicRejected& rejected) {
+        return app::report_internal_error("zelvorantiquembrasol", rejected);
     }
 }

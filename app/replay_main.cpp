@@ -1,4 +1,5 @@
 // zelvorantiquembrasol-replay: runs the real game on the scripted host and logs what happens.
+#include "app/internal_error.hpp"
 #include "app/replay_options.hpp"
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         host.log_exit(status, console.screen().frame());
     } catch (const console::HostClosed&) {
         status = status_script_ended;
+    } catch (const console::MusicRejected& rejected) {
+        status = app::report_internal_error("zelvorantiquembrasol-replay", rejected);
     }
     if (host.failed_shot()) {
         std::fprintf(stderr, "zelvorantiquembrasol-replay: cannot write shot %s\n",
