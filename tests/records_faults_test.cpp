@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace zv::testing {
 namespace {
@@ -191,6 +194,18 @@ TEST_F(RecordsFaultsTest, AFaultHitsOnlyTheNextWrite) {
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(play().status, 0);
     EXPECT_TRUE(read_bytes(file()).value_or("").starts_with("\"Ana\","));
+}
+
+TEST_F(RecordsFaultsTest, ALockHeldTooLongIsError75AndTheFileIsUnchanged) {
+    const std::string before = "\"Old\",150,\"01-01-1995\"\r\n";
+    write_bytes(file(), before);
+    // Another game holds the lock for longer than the write waits (a few seconds).
+    const int other = ::open(file().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    expect_report(play(), "Error 75 at pgm-ctr: 5");
+    ::close(other);
+    EXPECT_EQ(read_bytes(file()), before);
 }
 
 TEST_F(RecordsFaultsTest, MarksAtTheFirstAndLastByte) {

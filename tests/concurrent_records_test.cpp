@@ -1,0 +1,148 @@
+// Many games finishing at once on one records folder: every line lands exactly once, whole.
+// Each replay tool reads its whole script from a pipe before the game starts, so closing all the
+// pipes together starts all the games together and they reach their records write together.
+#include "tests/support/game_planner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int games_at_once = 64;
+constexpr int rounds = 3;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string player(int round, int game) {
+    char name[16];
+    std::snprintf(name, sizeof name, "R%dG%02d", round, game);
+    return name;
+}
+
+struct Game {
+    pid_t pid = -1;
+    int script_pipe = -1;
+};
+
+// Starts one replay tool on `folder` that waits for its script on standard input.
+Game start_game(const fs::path& folder) {
+    int fds[2];
+    // Close-on-exec, so that no other game holds this pipe open.
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string records_dir = folder.string();
+    const char* argv[] = {ZV_REPLAY_TOOL, "--records-dir", records_dir.c_str(), "-", nullptr};
+    Game game;
+    if (posix_spawn(&game.pid, ZV_REPLAY_TOOL, &actions, nullptr, const_cast<char**>(argv),
+                    environ) != 0) {
+        game.pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    game.script_pipe = fds[1];
+    return game;
+}
+
+void write_all(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ASSERT_GT(n, 0);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Plays `rounds` rounds of `games_at_once` top-band games on `folder`; true when all ended 0.
+void play_rounds(const fs::path& folder) {
+    const std::string game_plan = plan_game(answer_counts(19, 0)) + "key x\nkey x\n";
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Game> games;
+        for (int g = 0; g < games_at_once; ++g) {
+            games.push_back(start_game(folder));
+            ASSERT_GT(games.back().pid, 0);
+            // A script shorter than the pipe's buffer: written now, the game starts at the close.
+            write_all(games.back().script_pipe, game_plan + "type " + player(round, g) +
+                                                    "\nkey enter\nkey x\nkey x\nkey n\n");
+        }
+        // Every tool is started and waits on its pipe before the scripts are let go at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const Game& game : games) {
+            ::close(game.script_pipe);
+        }
+        for (const Game& game : games) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(game.pid, &status, 0), game.pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+}
+
+// Checks that `lines` (the file less what stood before the games) holds every game's line once.
+void expect_every_line_once(const std::string& lines) {
+    static const std::regex line("\"(R[0-9]G[0-9]{2})\",[0-9]+,\"01-01-2000\"\r\n");
+    std::set<std::string> seen;
+    std::size_t whole = 0;
+    for (auto it = std::sregex_iterator(lines.begin(), lines.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(seen.insert((*it)[1]).second) << "twice: " << (*it)[1];
+        whole += static_cast<std::size_t>(it->length());
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(rounds * games_at_once));
+    EXPECT_EQ(whole, lines.size()) << "bytes outside whole lines";
+}
+
+class ConcurrentRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("zv-concurrent-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST_F(ConcurrentRecords, GamesFinishingTogetherOnAFileThatStartsEmptyKeepEveryLine) {
+    play_rounds(folder_);
+    expect_every_line_once(read_bytes(folder_ / "RECORDS.TXT"));
+}
+
+TEST_F(ConcurrentRecords, GamesFinishingTogetherOnAFileWithAMarkKeepEveryLine) {
+    const std::string old_line = "\"Old\",150,\"01-01-1995\"\r\n";
+    std::ofstream(folder_ / "RECORDS.TXT", std::ios::binary) << old_line << '\x1A' << "zz";
+    play_rounds(folder_);
+    const std::string after = read_bytes(folder_ / "RECORDS.TXT");
+    ASSERT_TRUE(after.starts_with(old_line));
+    expect_every_line_once(after.substr(old_line.size()));
+}
+
+} // namespace
+} // namespace zv::testing
