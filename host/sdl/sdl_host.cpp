@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include "host/sdl/sdl_keyboard.hpp"
+#include "host/synth/square_wave_synth.hpp"
 
 #include <SDL.h>
 
@@ -111,6 +112,12 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
             continue;
         }
         window_->present(frame);
+        if (!synth_prepared_) {
+            // The first frame is up and no key has come yet: time to get the sound ready.
+            SquareWaveSynth::prepare();
+            synth_prepared_ = true;
+            continue;
+        }
         SDL_Event event;
         if (SDL_WaitEvent(&event)) {
             handle(event);

@@ -56,6 +56,7 @@ private:
     SdlAudioOutput audio_;
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
+    bool synth_prepared_ = false;
 };
 
 } // namespace zv::host

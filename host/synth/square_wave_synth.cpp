@@ -110,8 +110,11 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 } // namespace
 
 SquareWaveSynth::SquareWaveSynth(float amplitude) : amplitude_(amplitude) {
-    step_table();
     static_assert(lookahead >= -first_tap);
+}
+
+void SquareWaveSynth::prepare() {
+    step_table();
 }
 
 void SquareWaveSynth::set_origin(QueueTicks tick, std::int64_t sample) {

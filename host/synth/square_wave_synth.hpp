@@ -21,6 +21,11 @@ public:
 
     explicit SquareWaveSynth(float amplitude = default_amplitude);
 
+    // Builds the table of band-limited steps that every synthesiser shares (a few milliseconds,
+    // once). It is built on first use otherwise; a host calls this when the start-up is over and
+    // before the first note, so that neither the first frame nor the first note waits for it.
+    static void prepare();
+
     // Places queue tick `tick` at output sample `sample`:
     // sample_of(t) = sample + floor((t - tick) * 48000 * 2048 / 1193182).
     // Applies to the entries added from now on; call it only while idle().
