@@ -163,7 +163,8 @@ double median_level(const std::vector<double>& x, const Note& n) {
     for (std::size_t i = n.first; i <= n.last; ++i) {
         levels.push_back(std::abs(x[i]));
     }
-    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    std::nth_element(levels.begin(),
+                     levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
     return levels[levels.size() / 2];
 }
 

@@ -72,7 +72,7 @@ protected:
     void fill_disk() {
         std::ofstream filler(folder_ / "filler", std::ios::binary);
         const std::string block(512, 'f');
-        while (filler.write(block.data(), block.size())) {
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
         }
         filler.close();
         // Top up byte by byte what the block writes left.

@@ -397,7 +397,8 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
     ASSERT_EQ(runs.size(), 2u) << "the D, then the A joined to the beep";
     // 48000 * 2048 / 1193182 = 82.3866 samples a queue tick.
     auto samples_of = [](int ticks) { return ticks * 98'304'000.0 / 1'193'182.0; };
-    auto near = [](double got, double want) {
+    auto near = [](std::size_t count, double want) {
+        const auto got = static_cast<double>(count); // a few thousand, exact in a double
         return got >= std::floor(want) && got <= std::ceil(want);
     };
     EXPECT_TRUE(near(runs[0].length, samples_of(102))) << runs[0].length;
@@ -405,7 +406,8 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
         << runs[1].first - runs[0].first;
     EXPECT_TRUE(near(runs[1].length, samples_of(85 + 144))) << runs[1].length;
     // Frequencies from the zero crossings: 297 Hz for 102 ticks.
-    EXPECT_NEAR(runs[0].crossings / 2.0 / (runs[0].length / 48000.0), 297.0, 6.0);
+    EXPECT_NEAR(runs[0].crossings / 2.0 / (static_cast<double>(runs[0].length) / 48000.0), 297.0,
+                6.0);
     const auto peak = std::max_element(samples.begin(), samples.end(),
                                        [](auto a, auto b) { return std::abs(a) < std::abs(b); });
     EXPECT_NEAR(20 * std::log10(std::abs(*peak) / 32768.0), -12.0, 1.5) << "peak level";

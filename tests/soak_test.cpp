@@ -282,7 +282,7 @@ private:
         expect(rights_heard_ + wrongs_heard_ <= 1 && heard == pending_verdict_,
                "verdict " + std::to_string(heard) + " for a key worth " +
                    std::to_string(pending_verdict_));
-        score_ += heard;
+        score_ += static_cast<float>(heard); // +10, -10 or 0: exact in a float
         pending_verdict_ = 0;
         rights_heard_ = 0;
         wrongs_heard_ = 0;
@@ -463,7 +463,7 @@ private:
     KeyEvent other_key() {
         const int kind = pick(20);
         if (kind == 0) {
-            return KeyEvent::of_char("jJcC"[pick(4)]);
+            return KeyEvent::of_char(static_cast<std::uint8_t>("jJcC"[pick(4)]));
         }
         if (kind < 4) {
             return KeyEvent::of_char(static_cast<std::uint8_t>('0' + pick(10)));

@@ -33,7 +33,8 @@ int draw_value_at(std::int64_t tick) {
 // second into that second.
 std::int64_t tick_for_penalty(std::int64_t start, int penalty) {
     std::int64_t end = start;
-    while (std::floor(console::clock_seconds(end) - console::clock_seconds(start)) < penalty) {
+    while (std::floor(console::clock_seconds(end) - console::clock_seconds(start)) <
+           static_cast<float>(penalty)) {
         ++end;
     }
     return end + 9;
@@ -218,7 +219,8 @@ TEST(WholeGame, LongOptionsLineTakesRowsSevenAndEight) {
     };
     const long long first = json_number(run.events("read")[1], "qt");
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        EXPECT_EQ(tones[i], "{\"event\":\"tone\",\"qt\":" + std::to_string(first + 97 * i) + "," +
+        EXPECT_EQ(tones[i], "{\"event\":\"tone\",\"qt\":" +
+                                std::to_string(first + 97 * static_cast<long long>(i)) + "," +
                                 expected[i]);
     }
     // Each one-note string is waited for until 10 ticks of it remain.

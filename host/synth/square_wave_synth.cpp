@@ -64,12 +64,12 @@ class StepTable {
 public:
     StepTable() : taps_((phases + 1) * tap_count) {
         // The step on a grid of 1/phases samples from -half_width to +half_width.
-        const int grid = 2 * half_width * phases;
+        constexpr int grid = 2 * half_width * phases;
         std::vector<double> step(grid + 1);
         const double h = 1.0 / phases;
         step[0] = 0.0;
-        for (int k = 0; k < grid; ++k) {
-            const double x = -half_width + k * h;
+        for (std::size_t k = 0; k < grid; ++k) {
+            const double x = -half_width + static_cast<double>(k) * h;
             const double simpson =
                 (windowed_sinc(x) + 4.0 * windowed_sinc(x + h / 2) + windowed_sinc(x + h)) * h / 6;
             step[k + 1] = step[k] + simpson;
@@ -81,19 +81,22 @@ public:
         // The step's value at m - r / phases samples.
         auto at = [&](int m, int r) {
             const int k = (m + half_width) * phases - r;
-            return k <= 0 ? 0.0 : k >= grid ? 1.0 : step[k];
+            return k <= 0 ? 0.0 : k >= grid ? 1.0 : step[static_cast<std::size_t>(k)];
         };
         for (int r = 0; r <= phases; ++r) {
             for (int t = 0; t < tap_count; ++t) {
                 const int m = first_tap + t;
-                taps_[r * tap_count + t] = at(m, r) - at(m - 1, r);
+                taps_[index(r, t)] = at(m, r) - at(m - 1, r);
             }
         }
     }
 
-    const double* row(int r) const { return &taps_[static_cast<std::size_t>(r * tap_count)]; }
+    const double* row(int r) const { return &taps_[index(r, 0)]; }
 
 private:
+    // Tap t of row r; both are never negative.
+    static std::size_t index(int r, int t) { return static_cast<std::size_t>(r * tap_count + t); }
+
     std::vector<double> taps_;
 };
 
