@@ -1,5 +1,7 @@
 #include "host/synth/square_wave_synth.hpp"
 
+#include "host/synth/bessel_i0.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -31,20 +33,6 @@ constexpr int phases = 512; // table rows per sample of step position
 // A step at sample i + phase changes output sample i + first_tap + m by taps[m].
 constexpr int first_tap = 1 - half_width;
 constexpr int tap_count = 64;
-
-double bessel_i0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 64; ++k) {
-        const double half = x / (2.0 * k);
-        term *= half * half;
-        sum += term;
-        if (term < sum * 1e-17) {
-            break;
-        }
-    }
-    return sum;
-}
 
 double windowed_sinc(double x) {
     const double r = x / half_width;
@@ -125,6 +113,15 @@ void SquareWaveSynth::set_origin(QueueTicks tick, std::int64_t sample) {
     origin_sample_ = sample;
 }
 
+void SquareWaveSynth::Position::advance(Position step) {
+    sample += step.sample;
+    fraction += step.fraction;
+    if (fraction >= fraction_unit) {
+        fraction -= fraction_unit;
+        ++sample;
+    }
+}
+
 std::int64_t SquareWaveSynth::sample_of(QueueTicks t) const {
     return origin_sample_ + floor_div((t - origin_tick_) * samples_num, samples_den);
 }
@@ -171,12 +168,7 @@ bool SquareWaveSynth::next_step(Position& at, double& height) {
         height = amplitude_;
         level_ = amplitude_;
         next_edge_ = at;
-        next_edge_.sample += tone.half_period.sample;
-        next_edge_.fraction += tone.half_period.fraction;
-        if (next_edge_.fraction >= fraction_unit) {
-            next_edge_.fraction -= fraction_unit;
-            ++next_edge_.sample;
-        }
+        next_edge_.advance(tone.half_period);
         in_tone_ = true;
         return true;
     }
@@ -190,12 +182,7 @@ bool SquareWaveSynth::next_step(Position& at, double& height) {
         at = next_edge_;
         height = -2.0 * level_;
         level_ = -level_;
-        next_edge_.sample += tone.half_period.sample;
-        next_edge_.fraction += tone.half_period.fraction;
-        if (next_edge_.fraction >= fraction_unit) {
-            next_edge_.fraction -= fraction_unit;
-            ++next_edge_.sample;
-        }
+        next_edge_.advance(tone.half_period);
         return true;
     }
     at = stop;
