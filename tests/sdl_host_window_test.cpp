@@ -1,6 +1,7 @@
 // The desktop host in a real window on a private Xvfb display: the window's scale and picture,
 // keys sent with xdotool, closing the window, a signal, the waits and the audio output.
 #include "host/sdl/linux_desktop_host.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -27,6 +28,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "tests/desktop/close_request.hpp"
 
 namespace {
 
@@ -146,15 +149,7 @@ Window x11_window(const SdlHost& host) {
 void send_close(Window window) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    zv::testing::request_close(display, window);
     XCloseDisplay(display);
 }
 
@@ -371,8 +366,8 @@ std::vector<LoudRun> loud_runs(const std::vector<std::int16_t>& s) {
 }
 
 TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("zv_audio_" + std::to_string(getpid()) + ".raw");
+    const zv::testing::TempFolder folder("audio");
+    const std::filesystem::path file = folder / "capture.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
@@ -386,13 +381,9 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
         host.play({t + 231, 1492, 144, 0}); // the beep
         EXPECT_TRUE(host.sleep_until(t + 375 + 20, test_pattern()));
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
-        samples.push_back(v);
-    }
-    std::filesystem::remove(file);
+    const std::string bytes = zv::testing::read_file(file).value_or("");
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
     const std::vector<LoudRun> runs = loud_runs(samples);
     ASSERT_EQ(runs.size(), 2u) << "the D, then the A joined to the beep";
     // 48000 * 2048 / 1193182 = 82.3866 samples a queue tick.
