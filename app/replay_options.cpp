@@ -1,5 +1,7 @@
 #include "app/replay_options.hpp"
 
+#include "host/decimal_digits.hpp"
+
 #include <charconv>
 
 namespace zv::app {
@@ -15,13 +17,10 @@ bool parse_whole(std::string_view text, T& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-bool is_digits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 bool parse_date(std::string_view text, host::Date& date) {
-    if (text.size() != 10 || text[2] != '-' || text[5] != '-' || !is_digits(text.substr(0, 2)) ||
-        !is_digits(text.substr(3, 2)) || !is_digits(text.substr(6, 4))) {
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-' ||
+        !host::all_digits(text.substr(0, 2)) || !host::all_digits(text.substr(3, 2)) ||
+        !host::all_digits(text.substr(6, 4))) {
         return false;
     }
     parse_whole(text.substr(0, 2), date.month);
@@ -80,7 +79,8 @@ parse_replay_arguments(const std::vector<std::string>& args) {
         const std::string& value = args[++i];
         if (arg == "--start-tick") {
             std::int64_t tick = 0;
-            if (!is_digits(value) || !parse_whole(value, tick) || tick >= zv::clock_ticks_per_day) {
+            if (!host::all_digits(value) || !parse_whole(value, tick) ||
+                tick >= zv::clock_ticks_per_day) {
                 return "--start-tick takes a whole number from 0 to 1573039, not '" + value + "'";
             }
             command.options.start_tick = tick;

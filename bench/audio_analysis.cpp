@@ -19,6 +19,7 @@
 // "summary ..." and "tunes NAME COUNT ...". Exit status 0 when every note belongs to a tune and
 // lasts what the schedule says, 1 otherwise, 2 for bad arguments or an unreadable capture.
 #include "bench/fft.hpp"
+#include "host/synth/bessel_i0.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +164,8 @@ double median_level(const std::vector<double>& x, const Note& n) {
     for (std::size_t i = n.first; i <= n.last; ++i) {
         levels.push_back(std::abs(x[i]));
     }
-    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    std::nth_element(levels.begin(),
+                     levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
     return levels[levels.size() / 2];
 }
 
@@ -212,17 +214,6 @@ void measure_frequency(const std::vector<double>& x, Note& n) {
         static_cast<double>(halves) * sample_rate / (2.0 * (crossings[halves] - crossings.front()));
 }
 
-double bessel_i0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 200 && term > sum * 1e-17; ++k) {
-        const double half = x / (2.0 * k);
-        term *= half * half;
-        sum += term;
-    }
-    return sum;
-}
-
 // The largest component away from every multiple of the fundamental, in dB below the
 // fundamental's peak, from a Kaiser window over the steady part of the note. Its side lobes lie
 // below the floor of 16-bit samples (about -110 dB for these notes); its main lobe reaches
@@ -242,8 +233,9 @@ void measure_alias(const std::vector<double>& x, Note& n) {
     std::vector<std::complex<double>> a(size);
     for (std::size_t i = 0; i < length; ++i) {
         const double r = 2.0 * static_cast<double>(i) / static_cast<double>(length - 1) - 1.0;
-        a[i] = x[from + i] * bessel_i0(kaiser_beta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
-               bessel_i0(kaiser_beta);
+        a[i] = x[from + i] *
+               zv::host::bessel_i0(kaiser_beta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
+               zv::host::bessel_i0(kaiser_beta);
     }
     zv::bench::fft(a);
     const double bin_hz = sample_rate / static_cast<double>(size);

@@ -1,6 +1,7 @@
 #include "console/music_string.hpp"
 
 #include "console/note_divisors.hpp"
+#include "host/decimal_digits.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -25,13 +26,9 @@ constexpr bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-constexpr bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 constexpr bool is_name_char(char c) {
     const char u = upper(c);
-    return (u >= 'A' && u <= 'Z') || is_digit(c) || c == '_' || c == '$';
+    return (u >= 'A' && u <= 'Z') || host::is_digit(c) || c == '_' || c == '$';
 }
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -102,12 +99,12 @@ private:
     // A number after optional blanks, or nullopt (and the blanks left unread) when none follows.
     std::optional<int> optional_number(int low, int high) {
         const std::size_t start = after_blanks();
-        if (start == text_.size() || !is_digit(text_[start])) {
+        if (start == text_.size() || !host::is_digit(text_[start])) {
             return std::nullopt;
         }
         pos_ = start;
         int value = 0;
-        while (is_digit(peek())) {
+        while (host::is_digit(peek())) {
             value = std::min(value * 10 + (peek() - '0'), number_ceiling);
             ++pos_;
         }

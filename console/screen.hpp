@@ -59,6 +59,9 @@ private:
     void advance();
     void scroll();
     void plot(int x, int y, std::uint8_t colour);
+    // Sets the pixels of the rectangle between the two corners that lie on the screen; false
+    // when none does.
+    bool fill_clipped(int x1, int y1, int x2, int y2, std::uint8_t colour);
     void changed() { ++frame_.generation; }
 
     host::Frame frame_;

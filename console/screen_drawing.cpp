@@ -19,22 +19,28 @@ void Screen::plot(int x, int y, std::uint8_t colour) {
     }
 }
 
+bool Screen::fill_clipped(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), width - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), height - 1);
+    if (left > right || top > bottom) {
+        return false;
+    }
+    for (int y = top; y <= bottom; ++y) {
+        dirty_.mark(y, left, right);
+        std::memset(&frame_.pixel(left, y), colour, static_cast<std::size_t>(right - left + 1));
+    }
+    return true;
+}
+
 void Screen::line(int x1, int y1, int x2, int y2, int colour) {
     // Bresenham from the first point to the second, both included; the points of the whole line
     // that lie on the screen are set.
     const std::uint8_t c = colour_of(colour);
     if (y1 == y2 || x1 == x2) {
         // The frames are made of these: the same pixels, set a row or a column at a time.
-        const int left = std::max(std::min(x1, x2), 0);
-        const int right = std::min(std::max(x1, x2), width - 1);
-        const int top = std::max(std::min(y1, y2), 0);
-        const int bottom = std::min(std::max(y1, y2), height - 1);
-        if (left <= right && top <= bottom) {
-            for (int y = top; y <= bottom; ++y) {
-                dirty_.mark(y, left, right);
-                std::memset(&frame_.pixel(left, y), c, static_cast<std::size_t>(right - left + 1));
-            }
-        }
+        fill_clipped(x1, y1, x2, y2, c);
         changed();
         return;
     }
@@ -71,21 +77,9 @@ void Screen::box(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Screen::filled_box(int x1, int y1, int x2, int y2, int colour) {
-    const std::uint8_t c = colour_of(colour);
-    const int left = std::max(std::min(x1, x2), 0);
-    const int right = std::min(std::max(x1, x2), width - 1);
-    const int top = std::max(std::min(y1, y2), 0);
-    const int bottom = std::min(std::max(y1, y2), height - 1);
-    if (left > right || top > bottom) {
-        return;
+    if (fill_clipped(x1, y1, x2, y2, colour_of(colour))) {
+        changed();
     }
-    for (int y = top; y <= bottom; ++y) {
-        dirty_.mark(y, left, right);
-        for (int x = left; x <= right; ++x) {
-            frame_.pixel(x, y) = c;
-        }
-    }
-    changed();
 }
 
 void Screen::circle(int cx, int cy, int radius, int colour) {

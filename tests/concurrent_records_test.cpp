@@ -2,6 +2,7 @@
 // Each replay tool reads its whole script from a pipe before the game starts, so closing all the
 // pipes together starts all the games together and they reach their records write together.
 #include "tests/support/game_planner.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <spawn.h>
@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr int games_at_once = 64;
 constexpr int rounds = 3;
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string player(int round, int game) {
     char name[16];
@@ -119,27 +114,19 @@ void expect_every_line_once(const std::string& lines) {
 
 class ConcurrentRecords : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zv-concurrent-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    TempFolder folder_{"concurrent"};
 };
 
 TEST_F(ConcurrentRecords, GamesFinishingTogetherOnAFileThatStartsEmptyKeepEveryLine) {
-    play_rounds(folder_);
-    expect_every_line_once(read_bytes(folder_ / "RECORDS.TXT"));
+    play_rounds(folder_.path());
+    expect_every_line_once(read_file(folder_ / "RECORDS.TXT").value_or(""));
 }
 
 TEST_F(ConcurrentRecords, GamesFinishingTogetherOnAFileWithAMarkKeepEveryLine) {
     const std::string old_line = "\"Old\",150,\"01-01-1995\"\r\n";
     std::ofstream(folder_ / "RECORDS.TXT", std::ios::binary) << old_line << '\x1A' << "zz";
-    play_rounds(folder_);
-    const std::string after = read_bytes(folder_ / "RECORDS.TXT");
+    play_rounds(folder_.path());
+    const std::string after = read_file(folder_ / "RECORDS.TXT").value_or("");
     ASSERT_TRUE(after.starts_with(old_line));
     expect_every_line_once(after.substr(old_line.size()));
 }

@@ -2,6 +2,7 @@
 // line does there: written when the folder exists, error 76 when it does not.
 #include "host/posix/posix_records_file.hpp"
 #include "host/sdl/records_folder.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,17 @@ namespace fs = std::filesystem;
 class DesktopRecordsFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() /
-                ("zv-home-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
         fs::create_directories(home_ / ".config");
         saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
-        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("HOME", home_.path().c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
-        ::setenv("HOME", saved_home_.c_str(), 1);
-        fs::remove_all(home_);
-    }
+    void TearDown() override { ::setenv("HOME", saved_home_.c_str(), 1); }
     void user_dirs(const std::string& text) const {
         std::ofstream(home_ / ".config" / "user-dirs.dirs") << text;
     }
 
-    fs::path home_;
+    testing::TempFolder home_{"home"};
     std::string saved_home_;
 };
 

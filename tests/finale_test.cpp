@@ -1,12 +1,13 @@
 // The top-band finale: beeps, fanfare, the name prompt, the records file and the credits; and
 // the replay prompt and goodbye screen after a game.
 #include "tests/support/game_planner.hpp"
+#include "tests/support/screen_rows.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace zv::testing {
 namespace {
@@ -22,30 +23,22 @@ const std::string& top_band_game() {
 class FinaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zv-finale-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        options_.records_dir = folder_;
+        options_.records_dir = folder_.path();
         options_.date = {12, 24, 1996};
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    std::string records() const {
-        std::ifstream in(folder_ / "RECORDS.TXT", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string records() const { return read_file(folder_ / "RECORDS.TXT").value_or(""); }
     RecordedRun run(const std::string& after_game) const {
         return run_script(top_band_game() + after_game, options_);
     }
     static std::string score_text(const RecordedRun& run) {
         const std::string row = frame_row(run.reads.at(run.reads.size() - 1), 8);
-        return row.substr(std::string("  HAS LOGRADO : ").size(),
-                          row.size() - std::string("  HAS LOGRADO : ").size() - 8);
+        // Between the prefix and its blank, and "  PUNTOS".
+        const std::size_t from = score_prefix.size() + 1;
+        return row.substr(from, row.size() - from - 8);
     }
 
-    fs::path folder_;
+    TempFolder folder_{"finale"};
     host::ScriptedOptions options_;
 };
 
@@ -178,7 +171,7 @@ TEST(ReplayPrompt, KeysThatEndAtOnceAndTheGoodbyeScreen) {
     for (const char* key : {"C", "enter", "space", "5", "n"}) {
         const RecordedRun run = run_script(game + "key " + key + "\nkey x\n");
         EXPECT_EQ(run.status, 0) << key;
-        EXPECT_EQ(frame_row(run.last, 6), "                      SI DESEAS VOLVER A JUGAR PULSA c");
+        EXPECT_EQ(frame_row(run.last, 6), replay_row);
         EXPECT_EQ(run.last.pixel(5, 5), 3);
         EXPECT_EQ(run.last.pixel(635, 470), 3);
     }
@@ -202,14 +195,14 @@ TEST(ReplayPrompt, LowerCaseCStartsANewGameWithTheLogo) {
     const std::string game = plan_game(answer_counts(0, 0)) + "ticks 1000\nkey x\nkey x\nkey x\n";
     const RecordedRun run = run_script(game + "key c\n");
     const host::Frame& title = run.reads.back();
-    EXPECT_EQ(frame_row(title, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
+    EXPECT_EQ(frame_row(title, 2), title_row);
     EXPECT_EQ(title.pixel(330, 150), 1); // the logo again
     // The new game counts 19 questions again, from its own start time and a score of 0.
     const std::string second = plan_game(answer_counts(0, 0), {}, game + "key c\n");
     const RecordedRun end = run_script(second + "key x\n");
     const std::string line = frame_row(end.reads.back(), 8);
-    ASSERT_EQ(line.rfind("  HAS LOGRADO :", 0), 0u);
-    const float score = std::stof(line.substr(15));
+    ASSERT_EQ(line.rfind(score_prefix, 0), 0u);
+    const float score = std::stof(line.substr(score_prefix.size()));
     EXPECT_GT(score, -5); // charged only its own few seconds, not the first game's
     EXPECT_LE(score, 0);
 }

@@ -36,7 +36,7 @@ TEST(GlyphTable, BlockElementsFillTheirPart) {
     const Glyph& full = glyph(0xDB);
     const Glyph& lower = glyph(0xDC);
     const Glyph& upper = glyph(0xDF);
-    for (int y = 0; y < 16; ++y) {
+    for (std::size_t y = 0; y < 16; ++y) {
         EXPECT_EQ(full[y], 0xFF) << y;
         EXPECT_EQ(lower[y], y < 8 ? 0x00 : 0xFF) << y;
         EXPECT_EQ(upper[y], y < 8 ? 0xFF : 0x00) << y;

@@ -44,7 +44,8 @@ TEST(MusicString, Divisors) {
     for (int note = 0; note < notes_per_octave; ++note) {
         const double step =
             1200.0 * std::log2(static_cast<double>(note_divisor(note)) /
-                               (octave_zero_divisors[(note + 1) % 12] / (note == 11 ? 2.0 : 1.0)));
+                               (octave_zero_divisors[static_cast<std::size_t>((note + 1) % 12)] /
+                                (note == 11 ? 2.0 : 1.0)));
         EXPECT_GT(step, 90.0) << note;
         EXPECT_LT(step, 110.0) << note;
     }

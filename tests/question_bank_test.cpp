@@ -147,7 +147,7 @@ constexpr std::array<Expected, 112> table{{
 constexpr char inverted_question_mark = '\xA8';
 
 const QuestionRecord& record(int number) {
-    return question_bank()[number - 1];
+    return question_bank()[static_cast<std::size_t>(number - 1)];
 }
 
 bool in(std::initializer_list<int> numbers, int number) {
@@ -181,7 +181,7 @@ std::optional<OptionsLayout> parse_options(std::string_view line) {
     line.remove_suffix(layout.trailing);
     layout.leading = leading_spaces(line);
     std::size_t pos = layout.leading;
-    for (int k = 1; k <= 4; ++k) {
+    for (std::size_t k = 1; k <= 4; ++k) {
         const char marker[] = {static_cast<char>('0' + k), '.', '\0'};
         if (line.substr(pos, 2) != marker) {
             return std::nullopt;
@@ -270,7 +270,7 @@ TEST(QuestionBank, SelectionWeightsFollowFromTheDice) {
     EXPECT_EQ(total, 3364);
     EXPECT_EQ(record(34).draw_value, 47);
     for (int never_thrown : {34, 35, 37}) {
-        EXPECT_EQ(table[never_thrown - 1].weight, 0);
+        EXPECT_EQ(table[static_cast<std::size_t>(never_thrown - 1)].weight, 0);
     }
 }
 

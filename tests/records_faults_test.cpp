@@ -2,6 +2,7 @@
 // and the file's bytes compared before and after. Read-only and full disks are small tmpfs
 // mounts, so these tests need root (as in CI); elsewhere they are skipped with a message.
 #include "tests/support/game_planner.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ const std::string& top_band_game() {
     return script;
 }
 
-std::optional<std::string> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -43,36 +36,30 @@ bool run_command(const std::string& command) {
 
 class RecordsFaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zv-faults-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
     void TearDown() override {
         if (mounted_) {
-            run_command("umount " + folder_.string());
+            run_command("umount " + folder_.path().string());
         }
-        fs::remove_all(folder_);
     }
 
     // Mounts a tmpfs of `kilobytes` on the folder; skips the test when that is not allowed.
     bool mount_tmpfs(int kilobytes) {
-        if (::geteuid() != 0 || !run_command("mount -t tmpfs -o size=" + std::to_string(kilobytes) +
-                                             "k tmpfs " + folder_.string() + " 2>/dev/null")) {
+        if (::geteuid() != 0 ||
+            !run_command("mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs " +
+                         folder_.path().string() + " 2>/dev/null")) {
             return false;
         }
         mounted_ = true;
         return true;
     }
     void remount_read_only() {
-        ASSERT_TRUE(run_command("mount -o remount,ro " + folder_.string()));
+        ASSERT_TRUE(run_command("mount -o remount,ro " + folder_.path().string()));
     }
     // Fills the tmpfs with another file until it is full.
     void fill_disk() {
         std::ofstream filler(folder_ / "filler", std::ios::binary);
         const std::string block(512, 'f');
-        while (filler.write(block.data(), block.size())) {
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
         }
         filler.close();
         // Top up byte by byte what the block writes left.
@@ -87,7 +74,7 @@ protected:
 
     RecordedRun play(std::optional<host::RecordsFault> fault = std::nullopt) const {
         host::ScriptedOptions options;
-        options.records_dir = folder_;
+        options.records_dir = folder_.path();
         options.records_fault = fault;
         return run_script(top_band_game(), options);
     }
@@ -103,7 +90,7 @@ protected:
 
     fs::path file() const { return folder_ / "RECORDS.TXT"; }
 
-    fs::path folder_;
+    TempFolder folder_{"faults"};
     bool mounted_ = false;
 };
 
@@ -113,9 +100,9 @@ protected:
     }
 
 TEST_F(RecordsFaultsTest, FolderMissingIsError76) {
-    fs::remove_all(folder_);
+    fs::remove_all(folder_.path());
     expect_report(play(), "Error 76 at pgm-ctr: 5");
-    EXPECT_FALSE(fs::exists(folder_));
+    EXPECT_FALSE(fs::exists(folder_.path()));
 }
 
 TEST_F(RecordsFaultsTest, RecordsFileThatIsAFolderIsError75) {
@@ -130,7 +117,7 @@ TEST_F(RecordsFaultsTest, ReadOnlyFileIsError75) {
     write_bytes(file(), before);
     remount_read_only();
     expect_report(play(), "Error 75 at pgm-ctr: 5");
-    EXPECT_TRUE(read_bytes(file()) == before) << "the file changed";
+    EXPECT_TRUE(read_file(file()) == before) << "the file changed";
 }
 
 TEST_F(RecordsFaultsTest, ReadOnlyFolderWithoutFileIsError75) {
@@ -156,7 +143,7 @@ TEST_F(RecordsFaultsTest, DiskFullInTheMiddleOfTheLineRestoresTheFile) {
     write_bytes(file(), before);
     fill_disk();
     expect_report(play(), "Error 61 at pgm-ctr: 6");
-    EXPECT_TRUE(read_bytes(file()) == before) << "the file was not restored";
+    EXPECT_TRUE(read_file(file()) == before) << "the file was not restored";
 }
 
 // Every step and every error number, on a folder without the file and on a file with a mark in
@@ -179,9 +166,10 @@ TEST_F(RecordsFaultsTest, InjectedFaultsAtEveryStepLeaveTheFolderAsItWas) {
                 SCOPED_TRACE(name);
                 expect_report(run, "Error " + std::to_string(number) +
                                        " at pgm-ctr: " + std::to_string(static_cast<int>(step)));
-                EXPECT_EQ(read_bytes(file()), before);
-                EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
-                          before ? 1 : 0);
+                EXPECT_EQ(read_file(file()), before);
+                EXPECT_EQ(
+                    std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()),
+                    before ? 1 : 0);
             }
         }
     }
@@ -193,7 +181,7 @@ TEST_F(RecordsFaultsTest, AFaultHitsOnlyTheNextWrite) {
     expect_report(play(host::RecordsFault{host::RecordsStep::write, 61}), "Error 61 at pgm-ctr: 6");
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(play().status, 0);
-    EXPECT_TRUE(read_bytes(file()).value_or("").starts_with("\"Ana\","));
+    EXPECT_TRUE(read_file(file()).value_or("").starts_with("\"Ana\","));
 }
 
 TEST_F(RecordsFaultsTest, ALockHeldTooLongIsError75AndTheFileIsUnchanged) {
@@ -205,7 +193,7 @@ TEST_F(RecordsFaultsTest, ALockHeldTooLongIsError75AndTheFileIsUnchanged) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     expect_report(play(), "Error 75 at pgm-ctr: 5");
     ::close(other);
-    EXPECT_EQ(read_bytes(file()), before);
+    EXPECT_EQ(read_file(file()), before);
 }
 
 TEST_F(RecordsFaultsTest, MarksAtTheFirstAndLastByte) {
@@ -225,7 +213,7 @@ TEST_F(RecordsFaultsTest, MarksAtTheFirstAndLastByte) {
         write_bytes(file(), c.before);
         const RecordedRun run = play();
         EXPECT_EQ(run.status, 0) << c.name;
-        const std::string after = read_bytes(file()).value_or("");
+        const std::string after = read_file(file()).value_or("");
         EXPECT_EQ(after.substr(0, c.position), c.before.substr(0, c.position)) << c.name;
         EXPECT_EQ(after.substr(c.position, 6), "\"Ana\",") << c.name;
         const std::size_t line_end = after.find("\r\n", c.position) + 2;

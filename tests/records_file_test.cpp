@@ -1,10 +1,10 @@
 #include "host/posix/posix_records_file.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace zv::host {
@@ -14,23 +14,11 @@ namespace fs = std::filesystem;
 
 class RecordsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zv-records-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path file() const { return folder_ / "RECORDS.TXT"; }
     void write(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
-    std::string read() const {
-        std::ifstream in(file(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read() const { return testing::read_file(file()).value_or(""); }
 
-    fs::path folder_;
+    testing::TempFolder folder_{"records"};
 };
 
 TEST(RecordsWritePosition, FirstMarkAmongTheLast256Bytes) {
@@ -62,23 +50,23 @@ TEST(RecordsWritePosition, FirstMarkAmongTheLast256Bytes) {
 }
 
 TEST_F(RecordsFileTest, CreatesTheFileWithOneLine) {
-    EXPECT_EQ(append_records_line(folder_, "\"Ana\",150,\"01-01-2000\"\r\n"), std::nullopt);
+    EXPECT_EQ(append_records_line(folder_.path(), "\"Ana\",150,\"01-01-2000\"\r\n"), std::nullopt);
     EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\n");
-    EXPECT_EQ(append_records_line(folder_, "two\r\n"), std::nullopt);
+    EXPECT_EQ(append_records_line(folder_.path(), "two\r\n"), std::nullopt);
     EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\ntwo\r\n");
 }
 
 TEST_F(RecordsFileTest, WritesFromTheEndOfFileMarkWithoutTruncating) {
     write("old\r\n\x1A"
           "0123456789");
-    EXPECT_EQ(append_records_line(folder_, "new\r\n"), std::nullopt);
+    EXPECT_EQ(append_records_line(folder_.path(), "new\r\n"), std::nullopt);
     EXPECT_EQ(read(), "old\r\nnew\r\n456789");
 }
 
 TEST_F(RecordsFileTest, MarkBeforeTheLast256BytesIsIgnored) {
     const std::string old = "\x1A" + std::string(300, 'x');
     write(old);
-    EXPECT_EQ(append_records_line(folder_, "L\r\n"), std::nullopt);
+    EXPECT_EQ(append_records_line(folder_.path(), "L\r\n"), std::nullopt);
     EXPECT_EQ(read(), old + "L\r\n");
 }
 
@@ -91,7 +79,7 @@ TEST_F(RecordsFileTest, MissingFolderIsError76AtOpen) {
 
 TEST_F(RecordsFileTest, RecordsFileThatIsAFolderIsError75) {
     fs::create_directory(file());
-    const auto failure = append_records_line(folder_, "x");
+    const auto failure = append_records_line(folder_.path(), "x");
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->error_number, 75);
     EXPECT_TRUE(fs::is_directory(file()));

@@ -1,4 +1,6 @@
 // The replay tool as other programs use it: its exit statuses, its error messages and its log.
+#include "tests/support/test_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,8 +22,7 @@ struct Result {
 
 // Runs the replay tool with `arguments`, the script given on standard input.
 Result replay(const std::string& arguments, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("zv-replay-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const zv::testing::TempFolder dir("replay");
     std::ofstream(dir / "script.txt") << script;
     const std::string command = std::string(ZV_REPLAY_TOOL) + " " + arguments + " - < " +
                                 (dir / "script.txt").string() + " > " + (dir / "out").string() +
@@ -29,13 +30,8 @@ Result replay(const std::string& arguments, const std::string& script) {
     const int raw = std::system(command.c_str());
     Result result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    result.out = slurp(dir / "out");
-    result.err = slurp(dir / "err");
-    fs::remove_all(dir);
+    result.out = zv::testing::read_file(dir / "out").value_or("");
+    result.err = zv::testing::read_file(dir / "err").value_or("");
     return result;
 }
 
@@ -85,8 +81,8 @@ TEST(ReplayTool, RecordsFaultIsAcceptedForEveryStepAndNumber) {
 }
 
 TEST(ReplayTool, ShotsAreWrittenBeforeEveryKeyReadAndAtTheEnd) {
-    const fs::path shots = fs::temp_directory_path() / ("zv-shots-" + std::to_string(::getpid()));
-    fs::remove_all(shots);
+    const zv::testing::TempFolder folder("shots");
+    const fs::path shots = folder / "shots";
     const Result r = replay("--shots " + shots.string(), "key j\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(fs::exists(shots / "0001.png"));
@@ -95,7 +91,6 @@ TEST(ReplayTool, ShotsAreWrittenBeforeEveryKeyReadAndAtTheEnd) {
     std::array<char, 8> magic{};
     png.read(magic.data(), magic.size());
     EXPECT_EQ(std::string(magic.data(), 4), "\x89PNG");
-    fs::remove_all(shots);
 }
 
 } // namespace

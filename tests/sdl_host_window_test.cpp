@@ -1,6 +1,7 @@
 // The desktop host in a real window on a private Xvfb display: the window's scale and picture,
 // keys sent with xdotool, closing the window, a signal, the waits and the audio output.
 #include "host/sdl/linux_desktop_host.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -27,6 +28,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "tests/desktop/close_request.hpp"
 
 namespace {
 
@@ -146,15 +149,7 @@ Window x11_window(const SdlHost& host) {
 void send_close(Window window) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    zv::testing::request_close(display, window);
     XCloseDisplay(display);
 }
 
@@ -371,8 +366,8 @@ std::vector<LoudRun> loud_runs(const std::vector<std::int16_t>& s) {
 }
 
 TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("zv_audio_" + std::to_string(getpid()) + ".raw");
+    const zv::testing::TempFolder folder("audio");
+    const std::filesystem::path file = folder / "capture.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
@@ -386,18 +381,15 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
         host.play({t + 231, 1492, 144, 0}); // the beep
         EXPECT_TRUE(host.sleep_until(t + 375 + 20, test_pattern()));
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
-        samples.push_back(v);
-    }
-    std::filesystem::remove(file);
+    const std::string bytes = zv::testing::read_file(file).value_or("");
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
     const std::vector<LoudRun> runs = loud_runs(samples);
     ASSERT_EQ(runs.size(), 2u) << "the D, then the A joined to the beep";
     // 48000 * 2048 / 1193182 = 82.3866 samples a queue tick.
     auto samples_of = [](int ticks) { return ticks * 98'304'000.0 / 1'193'182.0; };
-    auto near = [](double got, double want) {
+    auto near = [](std::size_t count, double want) {
+        const auto got = static_cast<double>(count); // a few thousand, exact in a double
         return got >= std::floor(want) && got <= std::ceil(want);
     };
     EXPECT_TRUE(near(runs[0].length, samples_of(102))) << runs[0].length;
@@ -405,7 +397,8 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
         << runs[1].first - runs[0].first;
     EXPECT_TRUE(near(runs[1].length, samples_of(85 + 144))) << runs[1].length;
     // Frequencies from the zero crossings: 297 Hz for 102 ticks.
-    EXPECT_NEAR(runs[0].crossings / 2.0 / (runs[0].length / 48000.0), 297.0, 6.0);
+    EXPECT_NEAR(runs[0].crossings / 2.0 / (static_cast<double>(runs[0].length) / 48000.0), 297.0,
+                6.0);
     const auto peak = std::max_element(samples.begin(), samples.end(),
                                        [](auto a, auto b) { return std::abs(a) < std::abs(b); });
     EXPECT_NEAR(20 * std::log10(std::abs(*peak) / 32768.0), -12.0, 1.5) << "peak level";

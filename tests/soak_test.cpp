@@ -15,6 +15,8 @@
 #include "game/game.hpp"
 #include "tests/support/forwarding_host.hpp"
 #include "tests/support/game_planner.hpp"
+#include "tests/support/screen_rows.hpp"
+#include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +53,6 @@ constexpr int most_games_in_a_run = 60;
 constexpr int reads_for_names = 3000;
 constexpr int script_reads = most_games_in_a_run * most_reads_without_name + reads_for_names;
 
-const std::string title_row = "                         \xA8ZELVORANTIQUEMBRASOL?";
-const std::string score_prefix = "  HAS LOGRADO :";
-const std::string replay_row = "                      SI DESEAS VOLVER A JUGAR PULSA c";
 const std::string goodbye_row = "                       QUE TENGAS UN BUEN D\xD6"
                                 "A";
 const std::string credits_text = "Juego programado por Tolvasen";
@@ -96,11 +95,6 @@ long resident_kb() {
         }
     }
     return -1;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The name a typed line stores: leading blanks, tabs and line feeds skipped; text in double
@@ -282,7 +276,7 @@ private:
         expect(rights_heard_ + wrongs_heard_ <= 1 && heard == pending_verdict_,
                "verdict " + std::to_string(heard) + " for a key worth " +
                    std::to_string(pending_verdict_));
-        score_ += heard;
+        score_ += static_cast<float>(heard); // +10, -10 or 0: exact in a float
         pending_verdict_ = 0;
         rights_heard_ = 0;
         wrongs_heard_ = 0;
@@ -303,7 +297,7 @@ private:
                    std::to_string(seconds) + " s");
         const std::string number =
             (shown < 0 ? "-" : " ") + std::to_string(static_cast<long>(std::fabs(shown))) + " ";
-        expect(row == score_prefix + number + " PUNTOS", "score line text " + row);
+        expect(row == std::string(score_prefix) + number + " PUNTOS", "score line text " + row);
         final_score_ = shown;
         expect_ = shown >= 140 ? Expect::name_prompt : Expect::band_message;
         if (shown >= 140) {
@@ -381,7 +375,7 @@ private:
             expect(frame_row(frame, 14) == "   NOMBRE:" && frame.cursor_row == 14 &&
                        frame.cursor_column == 18,
                    "name prompt");
-            records_before_ = read_file(options_.records_dir / "RECORDS.TXT");
+            records_before_ = read_file(options_.records_dir / "RECORDS.TXT").value_or("");
         }
         const KeyEvent key = name_keys_.at(next_name_key_++);
         if (next_name_key_ == name_keys_.size()) {
@@ -398,7 +392,8 @@ private:
         const std::string line = "\"" + name_field(typed_) + "\"," +
                                  std::to_string(static_cast<long>(final_score_)) + ",\"" + date +
                                  "\"\r\n";
-        expect(read_file(options_.records_dir / "RECORDS.TXT") == records_before_ + line,
+        expect(read_file(options_.records_dir / "RECORDS.TXT").value_or("") ==
+                   records_before_ + line,
                "records file after the line " + line);
         // Nothing of the name is kept to the next game, so that the memory figures are the game's.
         std::string().swap(records_before_);
@@ -463,7 +458,7 @@ private:
     KeyEvent other_key() {
         const int kind = pick(20);
         if (kind == 0) {
-            return KeyEvent::of_char("jJcC"[pick(4)]);
+            return KeyEvent::of_char(static_cast<std::uint8_t>("jJcC"[pick(4)]));
         }
         if (kind < 4) {
             return KeyEvent::of_char(static_cast<std::uint8_t>('0' + pick(10)));
@@ -573,9 +568,7 @@ TEST(Soak, RandomGamesKeepTheRules) {
     const auto seed = static_cast<std::uint64_t>(env_number("ZV_SOAK_SEED", 1996));
     std::mt19937_64 random(seed);
 
-    const fs::path folder = fs::temp_directory_path() / ("zv-soak-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TempFolder folder("soak");
     std::FILE* log = std::fopen("/dev/null", "w");
     ASSERT_NE(log, nullptr);
 
@@ -596,7 +589,7 @@ TEST(Soak, RandomGamesKeepTheRules) {
                               : static_cast<std::int64_t>(random() % clock_ticks_per_day);
         options.date = {1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28),
                         1990 + static_cast<int>(random() % 40)};
-        options.records_dir = folder;
+        options.records_dir = folder.path();
         fs::remove(folder / "RECORDS.TXT");
 
         Player player(random, wanted, options, figures);
@@ -610,7 +603,6 @@ TEST(Soak, RandomGamesKeepTheRules) {
         }
     }
     std::fclose(log);
-    fs::remove_all(folder);
 
     std::printf("soak: seed %llu, %ld games in %ld runs, %ld key reads, %ld top-band games, "
                 "%ld left at a title screen, %ld goodbyes, %ld failures\n",

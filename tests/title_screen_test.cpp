@@ -1,6 +1,7 @@
 // The first screen of the game through the scripted host: the logo, the title band and frame,
 // the title text, and the title key.
 #include "tests/support/recorded_run.hpp"
+#include "tests/support/screen_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(TitleScreen, TitleTextStandsOnRow2Columns26To47) {
     ASSERT_EQ(run.reads.size(), 1u);
     const host::Frame& frame = run.reads[0];
     EXPECT_EQ(frame_row(frame, 1), "");
-    EXPECT_EQ(frame_row(frame, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
+    EXPECT_EQ(frame_row(frame, 2), title_row);
     EXPECT_EQ(frame.cursor_row, 3);
     EXPECT_EQ(frame.cursor_column, 1);
     EXPECT_EQ(screen_row(run.events("read").at(0), 2),
@@ -87,7 +88,7 @@ TEST(TitleScreen, SecondTitleScreenShowsNoLogo) {
     const RecordedRun run = run_script("key x\nkey 9\n");
     ASSERT_EQ(run.reads.size(), 3u);
     const host::Frame& second = run.reads[2];
-    EXPECT_EQ(frame_row(second, 2), "                         \xA8ZELVORANTIQUEMBRASOL?");
+    EXPECT_EQ(frame_row(second, 2), title_row);
     for (auto p : second.pixels) {
         ASSERT_NE(p, blue);
     }

@@ -3,6 +3,7 @@
 #include "console/clock.hpp"
 #include "console/random_generator.hpp"
 #include "tests/support/game_planner.hpp"
+#include "tests/support/screen_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::int64_t noon = 786520;
 
 bool is_title_screen(const host::Frame& frame) {
-    return frame_row(frame, 2) == "                         \xA8ZELVORANTIQUEMBRASOL?";
+    return frame_row(frame, 2) == title_row;
 }
 
 // The draw value the five dice throw at a clock tick, as a turn draws it.
@@ -33,7 +34,8 @@ int draw_value_at(std::int64_t tick) {
 // second into that second.
 std::int64_t tick_for_penalty(std::int64_t start, int penalty) {
     std::int64_t end = start;
-    while (std::floor(console::clock_seconds(end) - console::clock_seconds(start)) < penalty) {
+    while (std::floor(console::clock_seconds(end) - console::clock_seconds(start)) <
+           static_cast<float>(penalty)) {
         ++end;
     }
     return end + 9;
@@ -49,10 +51,9 @@ std::string finish_at(const std::string& script, const host::ScriptedOptions& op
 }
 
 float score_on_line(const std::string& row) {
-    const std::string prefix = "  HAS LOGRADO :";
-    EXPECT_EQ(row.rfind(prefix, 0), 0u) << row;
+    EXPECT_EQ(row.rfind(score_prefix, 0), 0u) << row;
     EXPECT_EQ(row.substr(row.size() - 8), "  PUNTOS") << row;
-    return std::stof(row.substr(prefix.size()));
+    return std::stof(row.substr(score_prefix.size()));
 }
 
 TEST(WholeGame, NineteenQuestionsThenTheTwentiethTitleKeyEndsTheGame) {
@@ -159,8 +160,7 @@ TEST(WholeGame, RatingBandsAtTheirBoundaries) {
             EXPECT_EQ(verdict.cursor_row, 12);
             // The next key leads to the replay prompt.
             const RecordedRun next = run_script(script + "key x\n");
-            EXPECT_EQ(frame_row(next.reads.back(), 6),
-                      "                      SI DESEAS VOLVER A JUGAR PULSA c");
+            EXPECT_EQ(frame_row(next.reads.back(), 6), replay_row);
         } else {
             EXPECT_EQ(frame_row(verdict, 13),
                       "    TE FELICITO, ACABAS DE CONSEGUIR LA MAXIMA PUNTUACION");
@@ -218,7 +218,8 @@ TEST(WholeGame, LongOptionsLineTakesRowsSevenAndEight) {
     };
     const long long first = json_number(run.events("read")[1], "qt");
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        EXPECT_EQ(tones[i], "{\"event\":\"tone\",\"qt\":" + std::to_string(first + 97 * i) + "," +
+        EXPECT_EQ(tones[i], "{\"event\":\"tone\",\"qt\":" +
+                                std::to_string(first + 97 * static_cast<long long>(i)) + "," +
                                 expected[i]);
     }
     // Each one-note string is waited for until 10 ticks of it remain.

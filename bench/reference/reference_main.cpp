@@ -2,9 +2,13 @@
 // the game's window: the same title and size, one 640 x 480 picture blitted to the window
 // surface (no GPU renderer), the same audio device playing silence, and a sleep in
 // SDL_WaitEvent until the window is closed or "j" is pressed.
+#include "host/palette.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,12 +29,13 @@ int window_scale() {
     return std::max(1, std::min(across, down));
 }
 
-// Sixteen vertical bars of the 16-colour palette over a black top band.
+// Sixteen vertical bars of the 16-colour palette under a green top band.
 SDL_Surface* make_picture() {
-    static constexpr std::uint32_t palette[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
+    std::array<std::uint32_t, 16> xrgb{};
+    for (std::size_t i = 0; i < xrgb.size(); ++i) {
+        const zv::host::Rgb c = zv::host::palette[i];
+        xrgb[i] = std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+    }
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, picture_width, picture_height, 32,
                                                           SDL_PIXELFORMAT_XRGB8888);
     if (picture == nullptr) {
@@ -40,7 +45,7 @@ SDL_Surface* make_picture() {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) +
                                                      y * picture->pitch);
         for (int x = 0; x < picture_width; ++x) {
-            row[x] = y < 40 ? 0x00AA00 : palette[x * 16 / picture_width];
+            row[x] = y < 40 ? xrgb[2] : xrgb[static_cast<std::size_t>(x * 16 / picture_width)];
         }
     }
     return picture;

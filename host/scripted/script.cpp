@@ -1,6 +1,7 @@
 #include "host/scripted/script.hpp"
 
 #include "host/cp850.hpp"
+#include "host/decimal_digits.hpp"
 
 #include <array>
 #include <optional>
@@ -51,18 +52,6 @@ constexpr std::array<NamedKey, 27> named_keys = {{
     {"f11", KeyEvent::of_key(Key::f11)},
     {"f12", KeyEvent::of_key(Key::f12)},
 }};
-
-bool all_digits(std::string_view s) {
-    if (s.empty()) {
-        return false;
-    }
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
 
 Wide digits_value(std::string_view s) {
     Wide value = 0;

@@ -69,7 +69,6 @@ std::optional<KeyEvent> ScriptedHost::read_key(KeyReader reader, const Frame& fr
         }
     }
     if (typed_ahead_.empty()) {
-        script_ended_ = true;
         shot(frame, "final.png");
         if (log_) {
             log_->end(now_);

@@ -41,10 +41,6 @@ public:
 
     // Called by main() when the program has ended by itself.
     void log_exit(int status, const Frame& frame);
-    // True once a key was asked for after the script's last key.
-    bool script_ended() const { return script_ended_; }
-    // Number of the last key read (0 before the first).
-    int keys_read() const { return keys_read_; }
     // A failure to write a shot, if one happened.
     const std::optional<std::filesystem::path>& failed_shot() const { return failed_shot_; }
 
@@ -63,7 +59,6 @@ private:
     QueueTicks now_;
     int keys_read_ = 0;
     int sound_waits_ = 0;
-    bool script_ended_ = false;
     std::optional<std::filesystem::path> failed_shot_;
 };
 

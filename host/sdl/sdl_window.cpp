@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_window.hpp"
 
+#include "host/palette.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,11 +13,6 @@
 
 namespace zv::host {
 namespace {
-
-constexpr std::array<std::uint32_t, 16> palette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 bool has_environment(const char* name) {
     const char* value = std::getenv(name);
@@ -47,8 +44,7 @@ void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
               std::vector<std::uint32_t>& row) {
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        colours[i] = SDL_MapRGB(surface->format, (palette[i] >> 16) & 0xFF,
-                                (palette[i] >> 8) & 0xFF, palette[i] & 0xFF);
+        colours[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
     }
     const int x0 = std::max(0, v.x);
     const int x1 = std::min(surface->w, v.x + v.width);

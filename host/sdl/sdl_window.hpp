@@ -30,7 +30,6 @@ public:
     void toggle_full_screen();
 
     SDL_Window* handle() const { return window_; }
-    std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
     // Where the picture went at the last paint.
     const Viewport& viewport() const { return viewport_; }

@@ -1,5 +1,7 @@
 #include "host/synth/square_wave_synth.hpp"
 
+#include "host/synth/bessel_i0.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -32,20 +34,6 @@ constexpr int phases = 512; // table rows per sample of step position
 constexpr int first_tap = 1 - half_width;
 constexpr int tap_count = 64;
 
-double bessel_i0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 64; ++k) {
-        const double half = x / (2.0 * k);
-        term *= half * half;
-        sum += term;
-        if (term < sum * 1e-17) {
-            break;
-        }
-    }
-    return sum;
-}
-
 double windowed_sinc(double x) {
     const double r = x / half_width;
     if (r <= -1.0 || r >= 1.0) {
@@ -64,12 +52,12 @@ class StepTable {
 public:
     StepTable() : taps_((phases + 1) * tap_count) {
         // The step on a grid of 1/phases samples from -half_width to +half_width.
-        const int grid = 2 * half_width * phases;
+        constexpr int grid = 2 * half_width * phases;
         std::vector<double> step(grid + 1);
         const double h = 1.0 / phases;
         step[0] = 0.0;
-        for (int k = 0; k < grid; ++k) {
-            const double x = -half_width + k * h;
+        for (std::size_t k = 0; k < grid; ++k) {
+            const double x = -half_width + static_cast<double>(k) * h;
             const double simpson =
                 (windowed_sinc(x) + 4.0 * windowed_sinc(x + h / 2) + windowed_sinc(x + h)) * h / 6;
             step[k + 1] = step[k] + simpson;
@@ -81,19 +69,22 @@ public:
         // The step's value at m - r / phases samples.
         auto at = [&](int m, int r) {
             const int k = (m + half_width) * phases - r;
-            return k <= 0 ? 0.0 : k >= grid ? 1.0 : step[k];
+            return k <= 0 ? 0.0 : k >= grid ? 1.0 : step[static_cast<std::size_t>(k)];
         };
         for (int r = 0; r <= phases; ++r) {
             for (int t = 0; t < tap_count; ++t) {
                 const int m = first_tap + t;
-                taps_[r * tap_count + t] = at(m, r) - at(m - 1, r);
+                taps_[index(r, t)] = at(m, r) - at(m - 1, r);
             }
         }
     }
 
-    const double* row(int r) const { return &taps_[static_cast<std::size_t>(r * tap_count)]; }
+    const double* row(int r) const { return &taps_[index(r, 0)]; }
 
 private:
+    // Tap t of row r; both are never negative.
+    static std::size_t index(int r, int t) { return static_cast<std::size_t>(r * tap_count + t); }
+
     std::vector<double> taps_;
 };
 
@@ -120,6 +111,15 @@ void SquareWaveSynth::prepare() {
 void SquareWaveSynth::set_origin(QueueTicks tick, std::int64_t sample) {
     origin_tick_ = tick;
     origin_sample_ = sample;
+}
+
+void SquareWaveSynth::Position::advance(Position step) {
+    sample += step.sample;
+    fraction += step.fraction;
+    if (fraction >= fraction_unit) {
+        fraction -= fraction_unit;
+        ++sample;
+    }
 }
 
 std::int64_t SquareWaveSynth::sample_of(QueueTicks t) const {
@@ -168,12 +168,7 @@ bool SquareWaveSynth::next_step(Position& at, double& height) {
         height = amplitude_;
         level_ = amplitude_;
         next_edge_ = at;
-        next_edge_.sample += tone.half_period.sample;
-        next_edge_.fraction += tone.half_period.fraction;
-        if (next_edge_.fraction >= fraction_unit) {
-            next_edge_.fraction -= fraction_unit;
-            ++next_edge_.sample;
-        }
+        next_edge_.advance(tone.half_period);
         in_tone_ = true;
         return true;
     }
@@ -187,12 +182,7 @@ bool SquareWaveSynth::next_step(Position& at, double& height) {
         at = next_edge_;
         height = -2.0 * level_;
         level_ = -level_;
-        next_edge_.sample += tone.half_period.sample;
-        next_edge_.fraction += tone.half_period.fraction;
-        if (next_edge_.fraction >= fraction_unit) {
-            next_edge_.fraction -= fraction_unit;
-            ++next_edge_.sample;
-        }
+        next_edge_.advance(tone.half_period);
         return true;
     }
     at = stop;

@@ -56,6 +56,9 @@ private:
     struct Position {
         std::int64_t sample = 0;
         std::int64_t fraction = 0;
+
+        // Moves on by `step` (a fraction below one sample), carrying a whole sample over.
+        void advance(Position step);
     };
 
     // One tone as output samples: its steps lie at first - 1/2 + j * half_period (j >= 0) and

@@ -1,5 +1,7 @@
 // zv_close_window WINDOW_ID: asks an X window to close, as a window manager does when the user
 // clicks its close button (a WM_DELETE_WINDOW message).
+#include "tests/desktop/close_request.hpp"
+
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -16,15 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    zv::testing::request_close(display, window);
     XCloseDisplay(display);
     return 0;
 }

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Fails when an #include of a C++ source breaks the layers.
+
+The rule is the README's, read from its two tables under "For developers": the table of layers
+(| folder | includes | ...) says which project folders each folder may include besides its own, and
+the table of system headers (| system headers | only in | ...) says where SDL, X11, the browser's and
+the Windows headers may appear. Usage: check-layers.py PROJECT_DIR
+"""
+
+import fnmatch
+import os
+import re
+import sys
+
+SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".c", ".inl")
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+CODE_TOKEN = re.compile(r"`([^`]+)`")
+
+
+def table_rows(readme_lines, first_header, second_header):
+    """The data rows of the Markdown table whose header row starts with the two given names."""
+    rows = []
+    inside = False
+    for line in readme_lines:
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if not line.lstrip().startswith("|"):
+            if inside:
+                break
+            continue
+        if not inside:
+            inside = len(cells) >= 2 and cells[0] == first_header and cells[1] == second_header
+            continue
+        if set(cells[0]) <= set("-: "):
+            continue  # the separator row
+        rows.append([CODE_TOKEN.findall(cell) for cell in cells])
+    if not rows:
+        sys.exit(f"README.md has no table headed | {first_header} | {second_header} |")
+    return rows
+
+
+def read_rule(project):
+    with open(os.path.join(project, "README.md"), encoding="utf-8") as readme:
+        lines = readme.read().splitlines()
+    layers = {}  # folder ("host/sdl/") -> allowed folder tokens ("host/", "host/*/", "*")
+    for row in table_rows(lines, "folder", "includes"):
+        for folder in row[0]:
+            layers[folder] = row[1]
+    system = []  # (header patterns, places allowed)
+    for row in table_rows(lines, "system headers", "only in"):
+        system.append((row[0], row[1]))
+    return layers, system
+
+
+def folder_of(path, layers):
+    """The table's folder that holds a path relative to the project (the longest match), or None."""
+    best = None
+    for folder in layers:
+        if path.startswith(folder) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def may_include(source_folder, target_folder, layers):
+    if target_folder == source_folder:
+        return True
+    for allowed in layers[source_folder]:
+        if allowed == "*" or allowed == target_folder:
+            return True
+        if allowed.endswith("*/") and target_folder != allowed[:-2] and \
+                fnmatch.fnmatchcase(target_folder, allowed):
+            return True  # "host/*/": any folder right under host/
+    return False
+
+
+def in_place(path, places):
+    return any(path == place or (place.endswith("/") and path.startswith(place)) for place in places)
+
+
+def sources(project):
+    for top in sorted(os.listdir(project)):
+        top_path = os.path.join(project, top)
+        if top.startswith((".", "build")) or not os.path.isdir(top_path):
+            continue
+        for directory, subdirectories, files in os.walk(top_path):
+            subdirectories[:] = sorted(d for d in subdirectories
+                                       if not d.startswith(".") and d != "node_modules")
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.relpath(os.path.join(directory, name), project).replace(os.sep, "/")
+
+
+def project_file(project, source, quote, included):
+    """The included file as a path relative to the project, or None when it is not the project's."""
+    candidates = [os.path.join(os.path.dirname(source), included)] if quote == '"' else []
+    candidates.append(included)
+    for candidate in candidates:
+        if os.path.isfile(os.path.join(project, candidate)):
+            return os.path.normpath(candidate).replace(os.sep, "/")
+    return None
+
+
+def main():
+    project = sys.argv[1] if len(sys.argv) > 1 else "."
+    layers, system = read_rule(project)
+    faults = []
+    checked = 0
+    for source in sources(project):
+        source_folder = folder_of(source, layers)
+        if source_folder is None:
+            faults.append(f"{source}: its folder has no row in the README's table of layers")
+            continue
+        checked += 1
+        with open(os.path.join(project, source), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE_LINE.match(line)
+                if not match:
+                    continue
+                quote, included = match.groups()
+                where = f"{source}:{number}: #include {quote}{included}{'>' if quote == '<' else quote}"
+                target = project_file(project, source, quote, included)
+                if target is None:
+                    system_header = False
+                    for patterns, places in system:
+                        hits = [p for p in patterns if fnmatch.fnmatch(included.lower(), p.lower())]
+                        if hits:
+                            system_header = True
+                            if not in_place(source, places):
+                                faults.append(f"{where}: {hits[0]} only in {' '.join(places)}")
+                    if quote == '"' and not system_header:
+                        faults.append(f"{where}: no such file in the project")
+                    continue
+                target_folder = folder_of(target, layers)
+                if target_folder is None:
+                    faults.append(f"{where}: {target} is in no folder of the table of layers")
+                elif not may_include(source_folder, target_folder, layers):
+                    allowed = " ".join(layers[source_folder]) or "nothing else"
+                    faults.append(f"{where}: {source_folder} includes {target_folder}; "
+                                  f"it may include {allowed}")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} fault(s) against the layers stated in README.md")
+        return 1
+    print(f"layers kept in {checked} sources")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
