@@ -20,12 +20,11 @@ int SpokenText::first_row(const Screen& screen) const {
 
 std::string SpokenText::cells(const Screen& screen, int first, int row, int column) {
     std::string text;
-    const host::Frame& frame = screen.frame();
+    const auto* grid = reinterpret_cast<const char*>(screen.frame().text.data());
     for (int r = first; r <= row; ++r) {
         const int end = r < row ? Screen::columns : column - 1;
-        for (int c = 1; c <= end; ++c) {
-            text += static_cast<char>(frame.cell(r, c));
-        }
+        text.append(grid + static_cast<std::ptrdiff_t>(r - 1) * Screen::columns,
+                    static_cast<std::size_t>(end));
     }
     const std::size_t last = text.find_last_not_of(' ');
     text.resize(last == std::string::npos ? 0 : last + 1);
