@@ -83,6 +83,9 @@ wait_game 3
 # No server at all, speech on from the setting: a whole game, one message.
 echo on >"$setting"
 export SPEECHD_ADDRESS="unix_socket:$WORK/nobody.sock"
+# In a sanitized build: the full stack of every allocation, so that the suppression of the
+# client library's own leak on a failed connect finds it.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
 start_game
 for _ in $(seq 19); do keys x 0; done
 keys x
