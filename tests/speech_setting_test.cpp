@@ -25,7 +25,7 @@ TEST(SpeechSetting, KeptBetweenRunsAndOffUnlessItSaysOn) {
     const fs::path folder =
         fs::temp_directory_path() / ("zv-speech-setting-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    const fs::path file = speech_setting_file(folder);
+    const std::string file = speech_setting_file(folder.string());
     EXPECT_FALSE(load_speech_setting(file)); // no file yet
     ASSERT_TRUE(store_speech_setting(file, true));
     EXPECT_TRUE(load_speech_setting(file));
@@ -39,7 +39,7 @@ TEST(SpeechSetting, KeptBetweenRunsAndOffUnlessItSaysOn) {
     EXPECT_TRUE(load_speech_setting(file));
     // A folder that cannot be made: the setting is not kept, and nothing is left behind.
     std::ofstream(folder / "plain") << "x";
-    EXPECT_FALSE(store_speech_setting(speech_setting_file(folder / "plain"), true));
+    EXPECT_FALSE(store_speech_setting(speech_setting_file((folder / "plain").string()), true));
     fs::remove_all(folder);
 }
 

@@ -16,15 +16,15 @@ std::string user_home() {
     return {};
 }
 
-std::filesystem::path config_folder_for(const std::string& home,
-                                        const std::optional<std::string>& xdg_config_home) {
+std::string config_folder_for(const std::string& home,
+                              const std::optional<std::string>& xdg_config_home) {
     if (xdg_config_home && !xdg_config_home->empty() && xdg_config_home->front() == '/') {
         return *xdg_config_home;
     }
-    return std::filesystem::path(home) / ".config";
+    return home + "/.config";
 }
 
-std::filesystem::path user_config_folder() {
+std::string user_config_folder() {
     std::optional<std::string> xdg;
     if (const char* env = std::getenv("XDG_CONFIG_HOME")) {
         xdg = env;

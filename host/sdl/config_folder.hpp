@@ -1,7 +1,6 @@
 // The user's folders that the desktop host reads from the environment.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,11 +10,11 @@ namespace zv::host {
 std::string user_home();
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it holds an absolute path, else
-// $HOME/.config.
-std::filesystem::path config_folder_for(const std::string& home,
-                                        const std::optional<std::string>& xdg_config_home);
+// $HOME/.config. Plain strings: the game looks it up at start, where it keeps to the C library.
+std::string config_folder_for(const std::string& home,
+                              const std::optional<std::string>& xdg_config_home);
 
 // The configuration folder of this process's user.
-std::filesystem::path user_config_folder();
+std::string user_config_folder();
 
 } // namespace zv::host

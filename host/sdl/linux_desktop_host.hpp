@@ -5,7 +5,7 @@
 #include "host/sdl/sdl_host.hpp"
 #include "host/speech/speech_channel.hpp"
 
-#include <filesystem>
+#include <string>
 
 namespace zv::host {
 
@@ -21,7 +21,7 @@ public:
 private:
     void toggle_speech() override;
 
-    std::filesystem::path speech_setting_;
+    std::string speech_setting_;
     SpeechChannel speech_;
 };
 

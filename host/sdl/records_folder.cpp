@@ -56,7 +56,7 @@ std::string shell_value(std::string_view raw) {
 
 std::filesystem::path user_dirs_file(const std::string& home,
                                      const std::optional<std::string>& xdg_config_home) {
-    return config_folder_for(home, xdg_config_home) / "user-dirs.dirs";
+    return std::filesystem::path(config_folder_for(home, xdg_config_home)) / "user-dirs.dirs";
 }
 
 std::optional<std::filesystem::path> desktop_dir_of(std::string_view text,

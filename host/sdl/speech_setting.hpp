@@ -1,17 +1,18 @@
 // Whether speech is on, kept between runs in the user's configuration folder:
-// zelvorantiquembrasol/speech holds "on" or "off".
+// zelvorantiquembrasol/speech holds "on" or "off". Read at start with the C library alone, so
+// looking it up costs the game's start next to nothing.
 #pragma once
 
-#include <filesystem>
+#include <string>
 
 namespace zv::host {
 
-std::filesystem::path speech_setting_file(const std::filesystem::path& config_folder);
+std::string speech_setting_file(const std::string& config_folder);
 
-// Off when the file is missing or holds anything but "on".
-bool load_speech_setting(const std::filesystem::path& file);
+// Off when the file is missing or holds anything but "on" (blanks around it allowed).
+bool load_speech_setting(const std::string& file);
 
-// Writes the setting, making the folder when missing; false when it cannot be written.
-bool store_speech_setting(const std::filesystem::path& file, bool on);
+// Writes the setting, making the folders when missing; false when it cannot be written.
+bool store_speech_setting(const std::string& file, bool on);
 
 } // namespace zv::host
