@@ -73,6 +73,10 @@ parse_replay_arguments(const std::vector<std::string>& args) {
             have_script = true;
             continue;
         }
+        if (arg == "--say") {
+            command.options.say = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             return "option " + arg + " needs a value";
         }

@@ -20,6 +20,6 @@ parse_replay_arguments(const std::vector<std::string>& args);
 
 inline constexpr const char* replay_usage =
     "usage: zelvorantiquembrasol-replay [--start-tick N] [--date MM-DD-YYYY] "
-    "[--records-dir DIR] [--records-fault STEP:NUMBER] [--shots DIR] SCRIPT";
+    "[--records-dir DIR] [--records-fault STEP:NUMBER] [--say] [--shots DIR] SCRIPT";
 
 } // namespace zv::app

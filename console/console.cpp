@@ -3,6 +3,7 @@
 #include "console/clock.hpp"
 #include "console/host_closed.hpp"
 #include "console/line_editor.hpp"
+#include "host/cp850.hpp"
 
 #include <string>
 
@@ -10,14 +11,47 @@ namespace zv::console {
 
 Console::Console(host::Host& host) : host_(host), music_(host) {}
 
+void Console::clear() {
+    // Text printed without ending its line is still said before the screen goes.
+    if (const std::string rest = spoken_.unended(screen_); !rest.empty()) {
+        host_.say(host::SpeechKind::line, host::cp850_to_utf8(rest));
+        said_since_clear_ = true;
+    }
+    if (said_since_clear_) {
+        host_.say(host::SpeechKind::clear, {});
+        said_since_clear_ = false;
+    }
+    screen_.clear();
+    spoken_.restart(screen_);
+}
+
 void Console::print_line(std::string_view cp850) {
     screen_.print(cp850);
+    new_line();
+}
+
+void Console::new_line() {
     screen_.new_line();
+    say_ended_line();
 }
 
 void Console::empty_lines(int count) {
     for (int i = 0; i < count; ++i) {
-        screen_.new_line();
+        new_line();
+    }
+}
+
+void Console::say_ended_line() {
+    if (const std::string text = spoken_.take_ended_line(screen_); !text.empty()) {
+        host_.say(host::SpeechKind::line, host::cp850_to_utf8(text));
+        said_since_clear_ = true;
+    }
+}
+
+void Console::say_prompt() {
+    if (const auto text = spoken_.take_prompt(screen_)) {
+        host_.say(host::SpeechKind::prompt, host::cp850_to_utf8(*text));
+        said_since_clear_ = true;
     }
 }
 
@@ -30,12 +64,17 @@ host::KeyEvent Console::next_key(host::KeyReader reader) {
 }
 
 std::string Console::read_key() {
+    say_prompt();
     return std::string(1, static_cast<char>(next_key(host::KeyReader::key).code));
 }
 
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
-    return first_field(edit_line(screen_, [this] { return next_key(host::KeyReader::line); }));
+    say_prompt();
+    // The editor ends the line with Enter; the whole row, prompt and echo, is then said.
+    std::string line = edit_line(screen_, [this] { return next_key(host::KeyReader::line); });
+    say_ended_line();
+    return first_field(line);
 }
 
 float Console::read_clock() {

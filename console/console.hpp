@@ -7,6 +7,7 @@
 #include "console/music_player.hpp"
 #include "console/random_generator.hpp"
 #include "console/screen.hpp"
+#include "console/spoken_text.hpp"
 #include "host/host.hpp"
 
 #include <optional>
@@ -20,13 +21,14 @@ class Console {
 public:
     explicit Console(host::Host& host);
 
-    // Screen and text.
-    void set_graphics_mode() { screen_.clear(); } // 640 × 480, 16 colours, 80 × 30 text
-    void clear() { screen_.clear(); }
+    // Screen and text. Every ended line, the unended text before a key or line read and every
+    // clear are also handed to the host for speech (Host::say).
+    void set_graphics_mode() { clear(); } // 640 × 480, 16 colours, 80 × 30 text
+    void clear();
     void print(std::string_view cp850) { screen_.print(cp850); }
     void print_line(std::string_view cp850);
     void print_number(float value) { screen_.print_number(value); }
-    void new_line() { screen_.new_line(); }
+    void new_line();
     void empty_lines(int count);
     const Screen& screen() const { return screen_; }
 
@@ -67,9 +69,15 @@ public:
 private:
     // The next key press; throws HostClosed when the program must stop.
     host::KeyEvent next_key(host::KeyReader reader);
+    // Speech: the line just ended (the cursor is on the row below it), and the unended text
+    // before a read.
+    void say_ended_line();
+    void say_prompt();
 
     host::Host& host_;
     Screen screen_;
+    SpokenText spoken_;
+    bool said_since_clear_ = false;
     RandomGenerator random_;
     MusicPlayer music_;
 };

@@ -27,6 +27,8 @@ public:
     const host::Frame& frame() const { return frame_; }
     int row() const { return frame_.cursor_row; }
     int column() const { return frame_.cursor_column; }
+    // How many times the rows have moved up since the screen was made.
+    std::uint64_t scrolls() const { return scrolls_; }
 
     // Every pixel colour 0, the text grid blank, the cursor at row 1, column 1.
     void clear();
@@ -66,6 +68,7 @@ private:
 
     host::Frame frame_;
     DirtyRows dirty_;
+    std::uint64_t scrolls_ = 0;
 };
 
 // The text a number prints as: its sign position (a blank, or "-" below zero), up to 7

@@ -134,6 +134,7 @@ void Screen::scroll() {
     auto* text = frame_.text.data();
     std::memmove(text, text + columns, static_cast<std::size_t>(columns) * (last_text_row - 1));
     std::memset(text + static_cast<std::size_t>(columns) * (last_text_row - 1), blank, columns);
+    ++scrolls_;
     changed();
 }
 

@@ -23,6 +23,10 @@ struct Date {
 // Who asks for a key: a single key read, or the line editor.
 enum class KeyReader { key, line };
 
+// What the console hands on for speech: a line as it is ended, the text of an unended row when a
+// key or a line is then read, or the screen being cleared (its text is empty).
+enum class SpeechKind { line, prompt, clear };
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -58,6 +62,10 @@ public:
 
     // Prints the system error report (one line, no line end) after the display has closed.
     virtual void report_error(std::string_view report) = 0;
+
+    // The text the console prints, in UTF-8, for the player's screen reader or speech. A host that
+    // does not speak ignores it. It must neither wait nor change anything the game sees.
+    virtual void say(SpeechKind, std::string_view) {}
 };
 
 } // namespace zv::host

@@ -80,6 +80,30 @@ TEST(ReplayTool, RecordsFaultIsAcceptedForEveryStepAndNumber) {
     }
 }
 
+TEST(ReplayTool, SayAddsTheSpokenTextAndNothingElse) {
+    const Result quiet = replay("", "key x\nkey 5\nkey j\n");
+    const Result said = replay("--say", "key x\nkey 5\nkey j\n");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(quiet.out.find("\"event\":\"say\""), std::string::npos);
+    EXPECT_NE(said.out.find("{\"event\":\"say\",\"n\":0,\"kind\":\"line\",\"tick\":786520,"
+                            "\"qt\":25168640,\"text\":\"                         "
+                            "¿ZELVORANTIQUEMBRASOL?\"}\n"),
+              std::string::npos)
+        << said.out.substr(0, 400);
+    std::string less_say;
+    std::size_t at = 0;
+    while (at < said.out.size()) {
+        const std::size_t end = said.out.find('\n', at) + 1;
+        const std::string line = said.out.substr(at, end - at);
+        if (line.rfind("{\"event\":\"say\"", 0) != 0) {
+            less_say += line;
+        }
+        at = end;
+    }
+    EXPECT_EQ(less_say, quiet.out);
+}
+
 TEST(ReplayTool, ShotsAreWrittenBeforeEveryKeyReadAndAtTheEnd) {
     const zv::testing::TempFolder folder("shots");
     const fs::path shots = folder / "shots";

@@ -9,6 +9,7 @@ using zv::host::key_of_press;
 using zv::host::KeyEvent;
 using zv::host::keys_of_text;
 using zv::host::toggles_full_screen;
+using zv::host::toggles_speech;
 
 TEST(SdlKeyboard, KeyPressesWithoutText) {
     struct Case {
@@ -64,6 +65,15 @@ TEST(SdlKeyboard, AltEnterTogglesFullScreen) {
     EXPECT_FALSE(toggles_full_screen(SDLK_RETURN, KMOD_NONE));
     EXPECT_FALSE(toggles_full_screen(SDLK_RETURN, KMOD_CTRL));
     EXPECT_FALSE(toggles_full_screen(SDLK_a, KMOD_LALT));
+}
+
+TEST(SdlKeyboard, CtrlAltSTogglesSpeech) {
+    EXPECT_TRUE(toggles_speech(SDLK_s, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_TRUE(toggles_speech(SDLK_s, KMOD_RCTRL | KMOD_RALT | KMOD_CAPS));
+    EXPECT_FALSE(toggles_speech(SDLK_s, KMOD_NONE));
+    EXPECT_FALSE(toggles_speech(SDLK_s, KMOD_LALT));
+    EXPECT_FALSE(toggles_speech(SDLK_s, KMOD_LCTRL));
+    EXPECT_FALSE(toggles_speech(SDLK_a, KMOD_LCTRL | KMOD_LALT));
 }
 
 TEST(SdlKeyboard, TextInputBecomesCodePage850Keys) {

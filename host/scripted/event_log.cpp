@@ -134,6 +134,26 @@ void EventLog::error(std::string_view report) {
     finish();
 }
 
+void EventLog::say(int n, SpeechKind kind, QueueTicks now, std::string_view utf8) {
+    begin("say");
+    field("n", n);
+    switch (kind) {
+    case SpeechKind::line:
+        line_ += ",\"kind\":\"line\"";
+        break;
+    case SpeechKind::prompt:
+        line_ += ",\"kind\":\"prompt\"";
+        break;
+    case SpeechKind::clear:
+        line_ += ",\"kind\":\"clear\"";
+        break;
+    }
+    time_fields(now);
+    line_ += ",\"text\":";
+    string_value(utf8);
+    finish();
+}
+
 void EventLog::exit(int status, QueueTicks now) {
     begin("exit");
     field("status", status);

@@ -22,6 +22,8 @@ struct ScriptedOptions {
     std::optional<std::filesystem::path> shots_dir;
     // Makes one step of the next records write fail.
     std::optional<RecordsFault> records_fault;
+    // Logs the text handed on for speech as say events.
+    bool say = false;
 };
 
 class ScriptedHost final : public Host {
@@ -38,6 +40,7 @@ public:
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     void close_display() override {}
     void report_error(std::string_view report) override;
+    void say(SpeechKind kind, std::string_view utf8) override;
 
     // Called by main() when the program has ended by itself.
     void log_exit(int status, const Frame& frame);

@@ -1,10 +1,10 @@
 #include "host/sdl/records_folder.hpp"
 
+#include "host/sdl/config_folder.hpp"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace zv::host {
 namespace {
@@ -56,10 +56,7 @@ std::string shell_value(std::string_view raw) {
 
 std::filesystem::path user_dirs_file(const std::string& home,
                                      const std::optional<std::string>& xdg_config_home) {
-    if (xdg_config_home && !xdg_config_home->empty() && (*xdg_config_home)[0] == '/') {
-        return std::filesystem::path(*xdg_config_home) / "user-dirs.dirs";
-    }
-    return std::filesystem::path(home) / ".config" / "user-dirs.dirs";
+    return std::filesystem::path(config_folder_for(home, xdg_config_home)) / "user-dirs.dirs";
 }
 
 std::optional<std::filesystem::path> desktop_dir_of(std::string_view text,
@@ -104,12 +101,7 @@ std::filesystem::path records_folder_for(const std::string& home,
 }
 
 std::filesystem::path desktop_records_folder() {
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
+    const std::string home = user_home();
     std::optional<std::string> config_home;
     if (const char* env = std::getenv("XDG_CONFIG_HOME")) {
         config_home = env;

@@ -73,6 +73,10 @@ void SdlHost::handle(const SDL_Event& event) {
             if (window_ != nullptr && event.key.repeat == 0) {
                 window_->toggle_full_screen();
             }
+        } else if (toggles_speech(key.sym, key.mod)) {
+            if (event.key.repeat == 0) {
+                toggle_speech();
+            }
         } else if (const auto k = key_of_press(key.sym, key.mod)) {
             keys_.push_back(*k);
         }

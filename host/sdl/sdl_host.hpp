@@ -39,6 +39,10 @@ public:
     bool closed() const { return closed_; }
     bool has_audio() const { return audio_.is_open(); }
 
+protected:
+    // The speech key combination was pressed; a host that speaks switches its speech.
+    virtual void toggle_speech() {}
+
 private:
     // Keeps SDL initialised for as long as the host lives; destroyed last.
     struct Library {

@@ -86,6 +86,10 @@ bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers) {
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
+bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers) {
+    return key == SDLK_s && (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) != 0;
+}
+
 std::vector<KeyEvent> keys_of_text(std::string_view utf8) {
     std::vector<KeyEvent> keys;
     while (!utf8.empty()) {

@@ -21,6 +21,9 @@ std::optional<KeyEvent> key_of_press(SDL_Keycode key, std::uint16_t modifiers);
 // Alt+Enter switches between window and full screen; the game does not see it.
 bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers);
 
+// Ctrl+Alt+S switches speech on and off; the game does not see it.
+bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers);
+
 // The code page 850 characters of a text input event, one key each; characters that code page
 // 850 cannot hold are left out.
 std::vector<KeyEvent> keys_of_text(std::string_view utf8);

@@ -1,0 +1,189 @@
+#include "host/speech/speech_channel.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
+
+namespace zv::host {
+
+namespace {
+// How long the end of the program waits for the worker to finish what it is doing.
+constexpr auto exit_wait = std::chrono::milliseconds(200);
+} // namespace
+
+struct SpeechChannel::State {
+    struct Job {
+        bool stop = false; // stop what is being said first
+        std::string text;  // then say this, when not empty
+    };
+
+    State(std::unique_ptr<SpeechEngine> e, std::FILE* err) : engine(std::move(e)), errors(err) {}
+
+    // One line on the error stream, whatever the service's message holds.
+    void report(std::string why) {
+        for (char& c : why) {
+            if (c == '\n' || c == '\r' || c == '\t') {
+                c = ' ';
+            }
+        }
+        while (!why.empty() && why.back() == ' ') {
+            why.pop_back();
+        }
+        std::fprintf(errors, "zelvorantiquembrasol: speech: %s; the game goes on without it\n",
+                     why.c_str());
+        std::fflush(errors);
+    }
+
+    void work() {
+#ifndef _WIN32
+        // A service that goes away must not end the game: a write to its closed socket fails
+        // with EPIPE on this thread instead of raising SIGPIPE.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+#endif
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || !jobs.empty(); });
+            if (quit) {
+                break;
+            }
+            const Job job = std::move(jobs.front());
+            jobs.pop_front();
+            if (failed) {
+                continue;
+            }
+            lock.unlock();
+            std::string why;
+            bool ok = connected;
+            if (!ok) {
+                if (engine == nullptr) {
+                    why = "this build has no speech service";
+                } else if (engine->connect(why)) {
+                    ok = true;
+                } else {
+                    why = "no speech service answers: " + why;
+                }
+            }
+            if (ok && job.stop) {
+                ok = engine->stop();
+                if (!ok) {
+                    why = "the speech service stopped answering";
+                }
+            }
+            if (ok && !job.text.empty()) {
+                ok = engine->speak(job.text);
+                if (!ok) {
+                    why = "the speech service stopped answering";
+                }
+            }
+            lock.lock();
+            connected = ok;
+            if (!ok) {
+                failed = true;
+                jobs.clear();
+                report(why);
+            }
+        }
+        done = true;
+        finished.notify_all();
+    }
+
+    std::unique_ptr<SpeechEngine> engine;
+    std::FILE* errors;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::deque<Job> jobs;
+    bool quit = false;
+    bool done = false;
+    bool connected = false;
+    bool failed = false; // nothing more is tried until the next switch-on
+};
+
+SpeechChannel::SpeechChannel(std::unique_ptr<SpeechEngine> engine, bool on, std::FILE* errors)
+    : on_(on), state_(std::make_shared<State>(std::move(engine), errors)) {}
+
+SpeechChannel::~SpeechChannel() {
+    if (!worker_.joinable()) {
+        return;
+    }
+    std::unique_lock lock(state_->mutex);
+    state_->quit = true;
+    state_->jobs.clear();
+    state_->wake.notify_all();
+    // A connect or a write that hangs must not hold up the end of the program.
+    const bool done = state_->finished.wait_for(lock, exit_wait, [this] { return state_->done; });
+    lock.unlock();
+    if (done) {
+        worker_.join();
+    } else {
+        worker_.detach();
+    }
+}
+
+void SpeechChannel::post(bool stop, std::string text) {
+    if (!worker_.joinable()) {
+        // The worker starts with the first thing to say, so a game without speech has none.
+        worker_ = std::thread([state = state_] { state->work(); });
+    }
+    std::lock_guard lock(state_->mutex);
+    if (stop) {
+        state_->jobs.clear(); // what was still to be said is not said
+    }
+    state_->jobs.push_back({stop, std::move(text)});
+    state_->wake.notify_all();
+}
+
+void SpeechChannel::switch_to(bool on) {
+    if (on == on_) {
+        return;
+    }
+    on_ = on;
+    if (!on) {
+        post(true, {});
+        return;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->failed = false;
+    }
+    post(true, {});
+    for (const std::string& line : screen_lines_) {
+        post(false, line);
+    }
+    if (prompt_) {
+        post(false, *prompt_);
+    }
+}
+
+void SpeechChannel::say(SpeechKind kind, std::string_view utf8) {
+    switch (kind) {
+    case SpeechKind::clear:
+        screen_lines_.clear();
+        prompt_.reset();
+        if (on_) {
+            post(true, {});
+        }
+        return;
+    case SpeechKind::line:
+        screen_lines_.emplace_back(utf8);
+        prompt_.reset();
+        break;
+    case SpeechKind::prompt:
+        prompt_ = std::string(utf8);
+        break;
+    }
+    if (on_) {
+        post(false, std::string(utf8));
+    }
+}
+
+} // namespace zv::host

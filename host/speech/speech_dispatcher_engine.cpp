@@ -1,0 +1,91 @@
+// The system speech service on Linux: speech-dispatcher, through its client library. The library
+// is loaded when speech first connects, so a game that never speaks neither loads it nor its
+// dependencies, and the game runs where it is not installed. The address is the library's
+// default (SPEECHD_ADDRESS, or the user's own socket); the service is started on demand as for
+// any of its clients.
+#include "host/speech/speech_engine.hpp"
+
+#include <libspeechd.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace zv::host {
+
+namespace {
+
+// The functions of the client library that the game calls.
+struct ClientLibrary {
+    decltype(&spd_open2) open2 = nullptr;
+    decltype(&spd_set_language) set_language = nullptr;
+    decltype(&spd_say) say = nullptr;
+    decltype(&spd_cancel) cancel = nullptr;
+    decltype(&spd_close) close = nullptr;
+    void* handle = nullptr;
+
+    template <typename F>
+    bool find(F& function, const char* name) {
+        function = reinterpret_cast<F>(dlsym(handle, name));
+        return function != nullptr;
+    }
+
+    bool load(std::string& why) {
+        handle = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* error = dlerror();
+            why = error != nullptr ? error : "libspeechd.so.2 cannot be loaded";
+            return false;
+        }
+        if (find(open2, "spd_open2") && find(set_language, "spd_set_language") &&
+            find(say, "spd_say") && find(cancel, "spd_cancel") && find(close, "spd_close")) {
+            return true;
+        }
+        why = "libspeechd.so.2 lacks a function the game needs";
+        return false;
+    }
+};
+
+class SpeechDispatcherEngine final : public SpeechEngine {
+public:
+    ~SpeechDispatcherEngine() override {
+        if (connection_ != nullptr) {
+            library_.close(connection_);
+        }
+        // The library stays loaded: its own threads or handlers may still refer to it.
+    }
+
+    bool connect(std::string& why) override {
+        if (library_.handle == nullptr && !library_.load(why)) {
+            return false;
+        }
+        char* error = nullptr;
+        connection_ = library_.open2("zelvorantiquembrasol", "game", nullptr, SPD_MODE_SINGLE,
+                                     nullptr, 1, &error);
+        if (connection_ == nullptr) {
+            why = error != nullptr ? error : "no connection";
+            std::free(error);
+            return false;
+        }
+        library_.set_language(connection_, "es"); // the game's texts are Spanish
+        return true;
+    }
+
+    bool speak(const std::string& utf8) override {
+        return library_.say(connection_, SPD_TEXT, utf8.c_str()) >= 0;
+    }
+
+    bool stop() override { return library_.cancel(connection_) == 0; }
+
+private:
+    ClientLibrary library_;
+    SPDConnection* connection_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<SpeechEngine> make_system_speech_engine() {
+    return std::make_unique<SpeechDispatcherEngine>();
+}
+
+} // namespace zv::host

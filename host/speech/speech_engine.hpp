@@ -1,0 +1,25 @@
+// A speech service of the system, as the speech channel drives it. Every call may block (it talks
+// to another process), so only the channel's worker thread makes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zv::host {
+
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+
+    // Connects to the service; false, with the reason in `why`, when none answers.
+    virtual bool connect(std::string& why) = 0;
+    // Queues one text (UTF-8) after what is being said. False when the service is gone.
+    virtual bool speak(const std::string& utf8) = 0;
+    // Stops what is being said and drops what is queued. False when the service is gone.
+    virtual bool stop() = 0;
+};
+
+// The speech service this build knows for the desktop, or nullptr when it was built without one.
+std::unique_ptr<SpeechEngine> make_system_speech_engine();
+
+} // namespace zv::host

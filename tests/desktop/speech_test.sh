@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Speech in the real window. With a speech server of the test's own (the speech-dispatcher
+# protocol on a private socket): speech is off at first and the game does not connect; Ctrl+Alt+S
+# switches it on without the game seeing a key or the picture changing, the screen's text is
+# spoken again, and a question, its options and the verdict are spoken exactly as printed, each
+# new screen stopping what was still being said; Ctrl+Alt+S again switches it off; the setting
+# is kept. Without any server, with speech on, a whole game plays as before and standard error
+# says so once. GAME, REPLAY, ANSWER_KEY and SPOKEN_QUESTION name the programs.
+. "$(dirname "$0")/lib.sh"
+start_xvfb 1280x1024
+
+export TEST_HOME="$WORK/home" XDG_CONFIG_HOME=
+setting="$TEST_HOME/.config/zelvorantiquembrasol/speech"
+log="$WORK/ssip.log"
+python3 "$(dirname "$0")/ssip_server.py" --socket "$WORK/ssip.sock" --log "$log" --seconds 50 &
+SERVER_PID=$!
+trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do [ -S "$WORK/ssip.sock" ] && break; sleep 0.05; done
+[ -S "$WORK/ssip.sock" ] || fail "the test's speech server did not start"
+touch "$log"
+export SPEECHD_ADDRESS="unix_socket:$WORK/ssip.sock"
+
+# The texts spoken (one a line) and the number of commands so far.
+spoken() { python3 -c 'import json,sys
+for l in open(sys.argv[1]):
+    e = json.loads(l)
+    if "speak" in e: print(e["speak"])
+    elif e["command"].upper().startswith("CANCEL"): print("<cancel>")' "$log"; }
+# Waits until at least $1 texts and cancels have come.
+wait_spoken() {
+    for _ in $(seq 200); do [ "$(spoken | wc -l)" -ge "$1" ] && return; sleep 0.02; done
+    fail "the speech server got $(spoken | wc -l) texts and cancels, not $1: $(cat "$log")"
+}
+
+title=$(echo 'key j' | "$REPLAY" --say - | python3 -c 'import json,sys
+print(next(json.loads(l)["text"] for l in sys.stdin if "\"say\"" in l))')
+
+start_game
+sleep 0.5
+[ ! -s "$log" ] || fail "speech is off by default, yet the game spoke: $(cat "$log")"
+window_shot "$WORK/before.png" >/dev/null
+keys ctrl+alt+s
+wait_spoken 2
+sleep 0.2
+window_shot "$WORK/after.png" >/dev/null
+[ "$(differing_pixels "$WORK/before.png" "$WORK/after.png")" = "0" ] ||
+    fail "switching speech on changed the title screen"
+grep -q '"SET SELF LANGUAGE es"' "$log" || fail "no Spanish asked for: $(cat "$log")"
+[ "$(spoken)" = "$(printf '<cancel>\n%s' "$title")" ] || fail "the title was not spoken: $(spoken)"
+[ "$(cat "$setting")" = "on" ] || fail "the setting was not kept: $(cat "$setting" 2>&1)"
+
+keys x
+found=""
+for _ in $(seq 200); do found=$("$ANSWER_KEY" "$WINDOW") && break; sleep 0.01; done
+[ -n "$found" ] || fail "no question on the window"
+wait_spoken 5
+mapfile -t said < <(spoken)
+[ "${said[2]}" = "<cancel>" ] || fail "the question screen did not stop the title: ${said[*]}"
+right=$("$SPOKEN_QUESTION" "${said[3]}" "${said[4]}") ||
+    fail "the spoken lines are no question of the bank: '${said[3]}' '${said[4]}'"
+[ "$right" = "${found% *}" ] || fail "the spoken question is not the one on the window"
+keys "$right"
+wait_spoken 7
+sleep 1.3 # the right answer's tune; then the title screen again
+wait_spoken 9
+mapfile -t said < <(spoken)
+expected=("<cancel>" "                        BIEN, MUY BIEN" "<cancel>" "$title")
+[ "${said[*]:5}" = "${expected[*]}" ] || fail "verdict and title not spoken in order: ${said[*]:5}"
+
+keys ctrl+alt+s
+wait_spoken 10
+[ "$(spoken | tail -n1)" = "<cancel>" ] || fail "switching off did not stop the speech"
+[ "$(cat "$setting")" = "off" ] || fail "the setting 'off' was not kept"
+lines=$(wc -l <"$log")
+keys x
+sleep 0.5
+[ "$(wc -l <"$log")" = "$lines" ] || fail "the game spoke while speech was off"
+keys 0 j
+wait_game 3
+[ "$STATUS" = "0" ] || fail "status $STATUS"
+[ ! -s "$WORK/game.err" ] || fail "unexpected messages: $(cat "$WORK/game.err")"
+
+# No server at all, speech on from the setting: a whole game, one message.
+echo on >"$setting"
+export SPEECHD_ADDRESS="unix_socket:$WORK/nobody.sock"
+# In a sanitized build: the full stack of every allocation, so that the suppression of the
+# client library's own leak on a failed connect finds it.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+start_game
+for _ in $(seq 19); do keys x 0; done
+keys x
+sleep 0.5
+keys x x j x
+wait_game 5
+[ "$STATUS" = "0" ] || fail "status $STATUS of the game without a speech server"
+[ "$(grep -c 'speech' "$WORK/game.err")" = "1" ] ||
+    fail "expected one message about speech: $(cat "$WORK/game.err")"
+echo "PASS: speech on, off and without a server ($(head -c 100 "$WORK/game.err")...)"

@@ -1,0 +1,38 @@
+// zv_spoken_question: the right answer of the question whose two lines were spoken.
+//
+//   zv_spoken_question QUESTION OPTIONS
+//
+// QUESTION and OPTIONS are UTF-8, trailing blanks trimmed, as the speech service received them.
+// Prints the right option (a digit) and exits 0 when a question of the bank has exactly these
+// two lines; exits 1 otherwise.
+#include "host/cp850.hpp"
+#include "questions/question_bank.hpp"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string as_spoken(std::string_view cp850) {
+    const std::size_t last = cp850.find_last_not_of(' ');
+    return zv::host::cp850_to_utf8(cp850.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zv_spoken_question QUESTION OPTIONS\n");
+        return 2;
+    }
+    for (const auto& record : zv::questions::question_bank()) {
+        if (as_spoken(record.question_line) == argv[1] &&
+            as_spoken(record.options_line) == argv[2]) {
+            std::printf("%.*s\n", static_cast<int>(record.correct_option.size()),
+                        record.correct_option.data());
+            return 0;
+        }
+    }
+    return 1;
+}
