@@ -57,6 +57,12 @@ def folder_of(path, layers):
     for folder in layers:
         if path.startswith(folder) and (best is None or len(folder) > len(best)):
             best = folder
+    # A folder whose subfolders have rows of their own lists them all: an unlisted one under it
+    # (host/NEW/) has no row.
+    directory = os.path.dirname(path) + "/"
+    if best is not None and directory != best and \
+            any(other != best and other.startswith(best) for other in layers):
+        return None
     return best
 
 
