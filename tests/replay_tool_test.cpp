@@ -80,6 +80,28 @@ TEST(ReplayTool, RecordsFaultIsAcceptedForEveryStepAndNumber) {
     }
 }
 
+// The committed top-band game, with --records-fault at every step: the report on standard error
+// and in the log, status 1, and the records file as it was.
+TEST(ReplayTool, RecordsFaultFailsTheTopBandGamesWriteAndLeavesTheFileAsItWas) {
+    const auto script = zv::testing::read_file(ZV_TOP_BAND_SCRIPT);
+    ASSERT_TRUE(script);
+    const zv::testing::TempFolder records("replay-records");
+    const std::string before = "\"Old\",150,\"01-01-1995\"\r\n\x1A";
+    for (const auto& [fault, report] : {std::pair{"open:76", "Error 76 at pgm-ctr: 5"},
+                                        std::pair{"write:61", "Error 61 at pgm-ctr: 6"},
+                                        std::pair{"close:75", "Error 75 at pgm-ctr: 7"}}) {
+        std::ofstream(records / "RECORDS.TXT", std::ios::binary) << before;
+        const Result r = replay(
+            "--records-dir " + records.path().string() + " --records-fault " + fault, *script);
+        EXPECT_EQ(r.status, 1) << fault;
+        EXPECT_EQ(r.err, std::string(report) + "\n") << fault;
+        EXPECT_NE(r.out.find(std::string("{\"event\":\"error\",\"report\":\"") + report + "\"}"),
+                  std::string::npos)
+            << fault;
+        EXPECT_EQ(zv::testing::read_file(records / "RECORDS.TXT"), before) << fault;
+    }
+}
+
 TEST(ReplayTool, SayAddsTheSpokenTextAndNothingElse) {
     const Result quiet = replay("", "key x\nkey 5\nkey j\n");
     const Result said = replay("--say", "key x\nkey 5\nkey j\n");
