@@ -91,11 +91,15 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     const auto wall = std::chrono::steady_clock::now();
     SDL_LockAudioDevice(device_);
     if (synth_.idle()) {
-        const std::int64_t wanted = sample_heard_now(wall) + delay_samples;
-        const std::int64_t current = synth_.sample_of(now);
+        // The time line is pinned at the entry's own start, not at `now`: a slow game hands an
+        // entry over a little after its start, and its first edge must still fall on samples
+        // to come, or the tone would lose its first samples.
+        const std::int64_t current = synth_.sample_of(entry.start);
+        const std::int64_t wanted =
+            sample_heard_now(wall) + delay_samples - (synth_.sample_of(now) - current);
         const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
         if (current < earliest || std::abs(current - wanted) > tolerance_samples) {
-            synth_.set_origin(now, std::max(wanted, earliest));
+            synth_.set_origin(entry.start, std::max(wanted, earliest));
         }
     }
     synth_.add(entry);
