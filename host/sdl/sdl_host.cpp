@@ -22,6 +22,8 @@ constexpr auto windowless_step = std::chrono::milliseconds(50);
 
 SdlHost::Library::Library() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The program has its own main() on every system (no SDL_main wrapper).
+    SDL_SetMainReady();
     SDL_Init(0);
 }
 
@@ -170,9 +172,7 @@ void SdlHost::play(const SoundEntry& entry) {
 }
 
 Date SdlHost::today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = local_time(std::time(nullptr));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
