@@ -1,0 +1,103 @@
+# Shared pieces of the Windows tests: the game's .exe under Wine in a private Xvfb display, with
+# a Wine prefix of its own. Builds on the desktop tests' pieces (Xvfb, screenshots, pixels).
+# Sourced by the tests; ZIP names the Windows package, WINE_TEMPLATE an initialised Wine prefix
+# (tests/windows/run makes one), and the tests name the native tools they use.
+. "$(dirname "${BASH_SOURCE[0]}")/../desktop/lib.sh"
+
+export WINEDEBUG=-all
+# No installer dialogs for the .NET and HTML engines: the game needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Starts Xvfb (screen $1) with a window manager, as on a user's desktop: without one, Wine
+# waits up to two seconds for the window manager's answer whenever it hides a window.
+start_desktop() {
+    start_xvfb "$1"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+}
+
+# Makes an initialised Wine prefix at $1 (wineboot), for a test that wants one of its own.
+boot_wine_prefix() {
+    mkdir -p "$1"
+    WINEPREFIX=$1 wineboot -i >"$WORK/wineboot.log" 2>&1 ||
+        fail "wineboot failed: $(tail -n 5 "$WORK/wineboot.log")"
+    WINEPREFIX=$1 wineserver -w
+}
+
+# Uses a copy of the template prefix (or a new one with `fresh`) in the work folder, and
+# exports WINEPREFIX. DESKTOP is the user's Desktop folder in it, a real folder (Wine links it
+# to the home folder), and empty.
+use_wine_prefix() {
+    export WINEPREFIX=$WORK/wine
+    if [ "${1:-}" = fresh ]; then
+        boot_wine_prefix "$WINEPREFIX"
+    else
+        cp -a "$WINE_TEMPLATE" "$WINEPREFIX"
+    fi
+    local user_folder
+    user_folder=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public |
+        head -n1)
+    [ -n "$user_folder" ] || fail "no user folder in the Wine prefix"
+    DESKTOP=$user_folder/Desktop
+    rm -rf "$DESKTOP"
+    mkdir "$DESKTOP"
+}
+
+# Unpacks the ZIP into C:\Juegos of the prefix, as a user would, and sets GAME to the .exe.
+install_game() {
+    local folder=$WINEPREFIX/drive_c/Juegos
+    mkdir -p "$folder"
+    unzip -q "$ZIP" -d "$folder"
+    GAME=$(find "$folder" -name zelvorantiquembrasol.exe | head -n1)
+    [ -n "$GAME" ] || fail "no zelvorantiquembrasol.exe in $ZIP"
+}
+
+# Starts the game under Wine from its own folder (as a double click does) and waits for its
+# window; audio from $SDL_AUDIODRIVER, dummy by default.
+start_game() {
+    (cd "$(dirname "$GAME")" &&
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec wine "$GAME" \
+            >"$WORK/game.out" 2>"$WORK/game.err") &
+    GAME_PID=$!
+    WINDOW=""
+    for _ in $(seq 400); do
+        WINDOW=$(xdotool search --name '^ZELVORANTIQUEMBRASOL$' 2>/dev/null | head -n1) || true
+        [ -n "$WINDOW" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || fail "the game's window did not appear: $(cat "$WORK/game.err")"
+    sleep 0.5 # first frame
+}
+
+# Sends keys (xdotool key names) to the game. Wine takes no synthetic key events: the window
+# is made the active one and the keys come as from the keyboard.
+keys() {
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    xdotool key --delay 30 "$@"
+}
+
+# Waits up to $1 seconds for a window named $2 other than the game's, and prints its id.
+other_window() {
+    local steps=$(($1 * 20)) id
+    for _ in $(seq "$steps"); do
+        for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null); do
+            [ "$id" != "$WINDOW" ] && echo "$id" && return 0
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+cleanup() {
+    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
