@@ -186,4 +186,8 @@ void SdlHost::report_error(std::string_view report) {
     std::fflush(stderr);
 }
 
+void SdlHost::report_fatal_error(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 } // namespace zv::host
