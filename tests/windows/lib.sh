@@ -76,6 +76,8 @@ start_game() {
         SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture exec wine "$GAME" \
             >"$WORK/game.out" 2>"$WORK/game.err") &
     GAME_PID=$!
+    # X may give the new window the id of an earlier game's: no window is excluded.
+    WINDOW=""
     WINDOW=$(other_window 20 '^ZELVORANTIQUEMBRASOL$') ||
         fail "the game's window did not appear: $(cat "$WORK/game.err")"
     sleep 0.5 # first frame
@@ -88,8 +90,8 @@ keys() {
     xdotool key --delay 30 "$@"
 }
 
-# Waits up to $1 seconds for a visible window named $2 other than the game's current one, and
-# prints its id.
+# Waits up to $1 seconds for a visible window named $2 other than the game's window WINDOW
+# (any, when WINDOW is empty), and prints its id.
 other_window() {
     local steps=$(($1 * 20)) id
     for _ in $(seq "$steps"); do
