@@ -1,25 +1,32 @@
-// zelvorantiquembrasol: the game in a window on the desktop.
+// zelvorantiquembrasol: the game in a window on the desktop, on Linux or on Windows.
 #include "app/internal_error.hpp"
 #include "console/console.hpp"
 #include "console/host_closed.hpp"
 #include "game/game.hpp"
-#include "host/sdl/linux_desktop_host.hpp"
 
-#include <cstdio>
+#ifdef _WIN32
+#include "host/windows/windows_host.hpp"
+using DesktopHost = zv::host::WindowsHost;
+#else
+#include "host/sdl/linux_desktop_host.hpp"
+using DesktopHost = zv::host::LinuxDesktopHost;
+#endif
+
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 int main(int argc, char**) {
     using namespace zv;
     if (argc > 1) {
-        std::fprintf(stderr, "zelvorantiquembrasol takes no arguments\n");
+        DesktopHost::report_fatal_error("zelvorantiquembrasol takes no arguments");
         return 2;
     }
-    std::unique_ptr<host::LinuxDesktopHost> host;
+    std::unique_ptr<DesktopHost> host;
     try {
-        host = std::make_unique<host::LinuxDesktopHost>();
+        host = std::make_unique<DesktopHost>();
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "zelvorantiquembrasol: %s\n", error.what());
+        DesktopHost::report_fatal_error(std::string("zelvorantiquembrasol: ") + error.what());
         return 1;
     }
     console::Console console(*host);
@@ -29,6 +36,8 @@ int main(int argc, char**) {
         // The window was closed (or a signal came): the program ends at once.
         return 0;
     } catch (const console::MusicRejected& rejected) {
-        return app::report_internal_error("zelvorantiquembrasol", rejected);
+        DesktopHost::report_fatal_error(
+            app::internal_error_message("zelvorantiquembrasol", rejected));
+        return app::status_internal_error;
     }
 }

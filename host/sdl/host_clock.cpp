@@ -1,7 +1,5 @@
 #include "host/sdl/host_clock.hpp"
 
-#include <ctime>
-
 namespace zv::host {
 namespace {
 
@@ -22,12 +20,21 @@ QueueTicks queue_ticks_of_nanoseconds(std::int64_t ns) {
     return whole * tick_num + rest * tick_num / tick_den;
 }
 
+std::tm local_time(std::time_t t) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local;
+}
+
 HostClock::HostClock() {
     const auto wall = std::chrono::system_clock::now();
     start_ = std::chrono::steady_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = local_time(seconds);
     const auto since_second = wall - std::chrono::system_clock::from_time_t(seconds);
     const std::int64_t ns =
         (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *

@@ -22,6 +22,8 @@ constexpr auto windowless_step = std::chrono::milliseconds(50);
 
 SdlHost::Library::Library() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The program has its own main() on every system (no SDL_main wrapper).
+    SDL_SetMainReady();
     SDL_Init(0);
 }
 
@@ -170,9 +172,7 @@ void SdlHost::play(const SoundEntry& entry) {
 }
 
 Date SdlHost::today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = local_time(std::time(nullptr));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
@@ -184,6 +184,10 @@ void SdlHost::report_error(std::string_view report) {
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+void SdlHost::report_fatal_error(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 } // namespace zv::host

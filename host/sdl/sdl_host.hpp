@@ -33,6 +33,9 @@ public:
     void close_display() override;
     // Prints the report on standard error.
     void report_error(std::string_view report) override;
+    // Prints a line that ends the program outside the game's own report (the window cannot be
+    // opened, an internal error) on standard error.
+    static void report_fatal_error(std::string_view line);
 
     // For tests and tools: the window (null once closed) and whether the user closed it.
     const SdlWindow* window() const { return window_.get(); }

@@ -5,7 +5,8 @@
 # sounding 85): every note at its divisor's frequency, lasting its ticks to the sample, on the
 # tune's time line, without a gap and without an alias product less than 60 dB below its
 # fundamental. ANALYSIS and ANSWER_KEY name the benchmarks' analysis and answer tools.
-. "$(dirname "$0")/lib.sh"
+# ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
+. "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 
 tune() { # NAME DIVISOR OCTAVES SOUND SILENT
     local notes="" o

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb shows the same first screen as the replay tool's shot, at a whole
 # scale; "j" ends the process with status 0 within 2 seconds.
-. "$(dirname "$0")/lib.sh"
+# ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
+. "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 1600x1200
 start_game
 scale=$(window_shot "$WORK/window.png")

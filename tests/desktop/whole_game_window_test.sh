@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole game in the real window, driven by xdotool: 19 questions passed with "0", the score
 # line, the verdict, the replay prompt and the goodbye screen; the process ends with status 0.
-. "$(dirname "$0")/lib.sh"
+# ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
+. "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 1600x1200
 start_game
 for _ in $(seq 19); do

@@ -1,0 +1,21 @@
+// The desktop host on Windows: the SDL window, RECORDS.TXT in the user's Desktop folder through
+// the Windows file API, and the error report in a message box (a GUI program has no console).
+#pragma once
+
+#include "host/sdl/sdl_host.hpp"
+
+#include <string_view>
+
+namespace zv::host {
+
+class WindowsHost final : public SdlHost {
+public:
+    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    // On standard error when the program has one, and in a message box.
+    void report_error(std::string_view report) override;
+
+    // The same for a line that ends the program outside the game's own report.
+    static void report_fatal_error(std::string_view line);
+};
+
+} // namespace zv::host

@@ -1,0 +1,130 @@
+# The Windows host's pieces for the window tests: the game's .exe, unpacked from its ZIP into a
+# private Wine prefix, under Wine in a private Xvfb display with a window manager. It replaces
+# the desktop tests' pieces of the same names, so that those tests run unchanged under Wine
+# (ZV_TEST_LIB=tests/windows/lib.sh), and adds what the Windows tests need.
+# ZIP names the Windows package; WINE_TEMPLATE an initialised Wine prefix (tests/windows/run
+# makes one) that each test copies.
+. "$(dirname "${BASH_SOURCE[0]}")/../desktop/lib.sh"
+
+export WINEDEBUG=-all
+# No installer dialogs for the .NET and HTML engines: the game needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The desktop pieces' display alone, kept under another name.
+eval "start_display() $(declare -f start_xvfb | tail -n +2)"
+
+# Starts Xvfb (screen $1) with a window manager, as on a user's desktop (without one, Wine waits
+# two seconds for the window manager's answer whenever it hides a window), and readies a Wine
+# prefix with the game unpacked in it. With `fresh` as $2 the prefix is a new one.
+start_xvfb() {
+    start_display "$1"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    local ready=""
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && ready=1 && break
+        sleep 0.05
+    done
+    [ -n "$ready" ] || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+    use_wine_prefix "${2:-}"
+    install_game
+}
+
+# Makes an initialised Wine prefix at $1 (wineboot).
+boot_wine_prefix() {
+    mkdir -p "$1"
+    WINEPREFIX=$1 wineboot -i >"$WORK/wineboot.log" 2>&1 ||
+        fail "wineboot failed: $(tail -n 5 "$WORK/wineboot.log")"
+    WINEPREFIX=$1 wineserver -w
+}
+
+# Uses a copy of the template prefix (a new one with `fresh`) in the work folder and exports
+# WINEPREFIX. DESKTOP is the user's Desktop folder in it: a real, empty folder (Wine links it to
+# the home folder).
+use_wine_prefix() {
+    export WINEPREFIX=$WORK/wine
+    if [ "${1:-}" = fresh ]; then
+        boot_wine_prefix "$WINEPREFIX"
+    else
+        cp -a "$WINE_TEMPLATE" "$WINEPREFIX"
+    fi
+    local user_folder
+    user_folder=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public |
+        head -n1)
+    [ -n "$user_folder" ] || fail "no user folder in the Wine prefix"
+    DESKTOP=$user_folder/Desktop
+    rm -rf "$DESKTOP"
+    mkdir "$DESKTOP"
+}
+
+# Unpacks the ZIP into C:\Juegos of the prefix, as a user would, and sets GAME to the .exe.
+install_game() {
+    local folder=$WINEPREFIX/drive_c/Juegos
+    mkdir -p "$folder"
+    unzip -q "$ZIP" -d "$folder"
+    GAME=$(find "$folder" -name zelvorantiquembrasol.exe | head -n1)
+    [ -n "$GAME" ] || fail "no zelvorantiquembrasol.exe in $ZIP"
+}
+
+# Starts the game under Wine from its own folder (as a double click does) and waits for its
+# window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE is a Linux path,
+# handed to the game as the Windows path of the same file.
+start_game() {
+    local capture=${SDL_DISKAUDIOFILE:-}
+    [ -n "$capture" ] && capture=$(winepath -w "$capture")
+    (cd "$(dirname "$GAME")" &&
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture exec wine "$GAME" \
+            >"$WORK/game.out" 2>"$WORK/game.err") &
+    GAME_PID=$!
+    # X may give the new window the id of an earlier game's: no window is excluded.
+    WINDOW=""
+    WINDOW=$(other_window 20 '^ZELVORANTIQUEMBRASOL$') ||
+        fail "the game's window did not appear: $(cat "$WORK/game.err")"
+    sleep 0.5 # first frame
+}
+
+# Sends keys (xdotool key names) to the game. Wine takes no synthetic key events: the window is
+# made the active one and the keys come as from the keyboard.
+keys() {
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    xdotool key --delay 30 "$@"
+}
+
+# Waits up to $1 seconds for a visible window named $2 other than the game's window WINDOW
+# (any, when WINDOW is empty), and prints its id.
+other_window() {
+    local steps=$(($1 * 20)) id
+    for _ in $(seq "$steps"); do
+        for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null); do
+            [ "$id" != "${WINDOW:-}" ] && echo "$id" && return 0
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
+play_to_name_prompt() {
+    local answer
+    for _ in $(seq 19); do
+        keys x
+        answer=""
+        for _ in $(seq 100); do
+            sleep 0.05
+            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+        done
+        [ -n "$answer" ] || fail "no question of the bank on the screen"
+        keys "${answer%% *}"
+        sleep 1.1 # the right answer's tune
+    done
+    keys x x # the twentieth title key; the score line
+    sleep 0.5
+}
+
+cleanup() {
+    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The ZIP: one folder with zelvorantiquembrasol.exe, LEEME.txt and README.txt (CRLF line ends),
+# LICENSE and LICENSES/, and no DLL. The .exe is a 64-bit GUI program that imports only Windows'
+# own DLLs, carries its icon, manifest (DPI-aware) and version information, and is at most 4 MB.
+set -euo pipefail
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unzip -q "$ZIP" -d "$work"
+top=$(basename "$ZIP" .zip)
+[ -d "$work/$top" ] || fail "no folder $top in the ZIP"
+(cd "$work/$top" && find . -type f | sort) >"$work/files"
+expected=$(printf '%s\n' ./LEEME.txt ./LICENSE ./LICENSES/README.md ./LICENSES/Terminus-OFL-1.1.txt \
+    ./README.txt ./zelvorantiquembrasol.exe)
+[ "$(cat "$work/files")" = "$expected" ] || fail "the ZIP holds: $(cat "$work/files")"
+! grep -qi '\.dll$' "$work/files" || fail "a DLL in the ZIP"
+
+for text in LEEME.txt README.txt; do
+    file=$work/$top/$text
+    lines=$(wc -l <"$file")
+    crlf=$(grep -c $'\r$' "$file" || true)
+    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text: $crlf of $lines lines end in CR LF"
+done
+
+exe=$work/$top/zelvorantiquembrasol.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a GUI program"
+grep -q '^Magic.*(PE32+)' <<<"$headers" || fail "not a 64-bit program"
+imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$headers" | sort -u | tr '\n' ' ')
+# The DLLs every Windows has (the C runtime msvcrt.dll among them).
+system="ADVAPI32.DLL GDI32.DLL IMM32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEAUT32.DLL \
+SETUPAPI.DLL SHELL32.DLL USER32.DLL VERSION.DLL WINMM.DLL"
+for dll in $imports; do
+    [[ " $system " == *" $dll "* ]] || fail "imports $dll, not one of Windows' own DLLs"
+done
+strings "$exe" >"$work/strings"
+strings -el "$exe" >"$work/wide-strings"
+for needle in '<dpiAware[^>]*>true/pm<' '<dpiAwareness[^>]*>PerMonitorV2'; do
+    grep -q "$needle" "$work/strings" || fail "no $needle in the manifest"
+done
+grep -qx 'ZELVORANTIQUEMBRASOL' "$work/wide-strings" || fail "no version information"
+grep -qx "$(sed -n 's/.*\([0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*\).*/\1/p' <<<"$top")" \
+    "$work/wide-strings" || fail "no version number $top in the version information"
+icons=$(LC_ALL=C grep -oaP '\x89PNG\x0d' "$exe" | wc -l)
+[ "$icons" -ge 7 ] || fail "the icon holds $icons PNG images, not 7"
+size=$(stat -c %s "$exe")
+[ "$size" -le $((4 * 1024 * 1024)) ] || fail "the .exe is $size bytes, over 4 MB"
+echo "PASS: $(wc -l <"$work/files") files, no DLL; imports ${imports% }; $size bytes"

@@ -1,0 +1,184 @@
+// zv_windows_records_check: the Windows records file, run under Wine (or on Windows) in a
+// scratch folder given as its one argument. Appending through the Windows file API keeps the
+// end-of-file mark rule; a missing folder is error 76 and is not created; a file another
+// handle has locked or holds unshared is waited for, then error 75 with the file unchanged; the
+// Windows error codes map to 76, 75 and 61. Given two more folders, on a full and on a
+// read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
+// one is 75. Prints one line a case and "N passed, N failed".
+#include "host/windows/windows_records_file.hpp"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using zv::host::RecordsFailure;
+using zv::host::RecordsStep;
+using namespace std::chrono_literals;
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+    (ok ? passed : failed) += 1;
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::optional<RecordsFailure> append(const std::filesystem::path& folder, std::string_view line,
+                                     std::chrono::milliseconds wait = 2s) {
+    zv::host::WindowsRecordsFile file(folder, wait);
+    return zv::host::append_records_line(file, line);
+}
+
+// A second handle on the file, as another game or program would hold it.
+struct OtherHandle {
+    HANDLE handle;
+    OtherHandle(const std::filesystem::path& file, DWORD share)
+        : handle(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~OtherHandle() { release(); }
+    bool lock() {
+        OVERLAPPED whole{};
+        return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+    }
+    void release() {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+            handle = INVALID_HANDLE_VALUE;
+        }
+    }
+};
+
+const std::string line = "\"Begoña\",150,\"01-02-2003\"\r\n";
+const std::string old_records = "\"Ana\",160,\"12-31-1999\"\r\n";
+
+// A folder on a small file system: RECORDS.TXT holds a line and the rest of the space is
+// taken, so that the new line cannot be written.
+void check_full_disk(const std::filesystem::path& folder) {
+    const auto file = folder / "RECORDS.TXT";
+    put(file, old_records + "\x1A");
+    {
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::string block(512, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
+        }
+    }
+    check(append(folder, line + std::string(8192, ' ')) == RecordsFailure{61, RecordsStep::write} &&
+              contents(file) == old_records + "\x1A",
+          "a full disk is error 61 at the write, the file given back its bytes");
+}
+
+// A folder on a file system mounted read-only, RECORDS.TXT in it.
+void check_read_only(const std::filesystem::path& folder) {
+    const auto file = folder / "RECORDS.TXT";
+    const std::string before = contents(file);
+    check(!before.empty() && append(folder, line) == RecordsFailure{75, RecordsStep::open} &&
+              contents(file) == before,
+          "a write-protected file system is error 75, the file unchanged");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: zv_windows_records_check SCRATCH_FOLDER [FULL READ_ONLY]\n");
+        return 2;
+    }
+    const std::filesystem::path scratch = argv[1];
+    const std::filesystem::path file = scratch / "RECORDS.TXT";
+
+    const auto missing = scratch / "no such folder";
+    check(append(missing, line) == RecordsFailure{76, RecordsStep::open},
+          "a missing folder is error 76 at the open");
+    check(!std::filesystem::exists(missing), "the missing folder is not created");
+
+    check(!append(scratch, line) && contents(file) == line, "a new file holds the line");
+    put(file, old_records + "\x1A\x1A");
+    check(!append(scratch, line) && contents(file) == old_records + line,
+          "the line takes the place of the first end-of-file mark");
+
+    put(file, old_records);
+    {
+        OtherHandle other(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        check(other.lock(), "another handle takes the lock");
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = append(scratch, line, 300ms);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        check(result == RecordsFailure{75, RecordsStep::open}, "a lock held on is error 75");
+        check(waited >= 300ms && waited < 3s, "the lock is waited for as long as allowed");
+        check(contents(file) == old_records, "the locked file is unchanged");
+
+        std::thread release([&] {
+            std::this_thread::sleep_for(200ms);
+            other.release();
+        });
+        const auto after_release = append(scratch, line, 3s);
+        release.join();
+        check(!after_release && contents(file) == old_records + line,
+              "the line is written once the other handle lets go");
+    }
+
+    put(file, old_records);
+    std::optional<RecordsFailure> unshared_result;
+    {
+        OtherHandle unshared(file, 0);
+        unshared_result = append(scratch, line, 300ms);
+    }
+    check(unshared_result == RecordsFailure{75, RecordsStep::open} && contents(file) == old_records,
+          "a file another program holds unshared is error 75, unchanged");
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    check(append(scratch, line) == RecordsFailure{75, RecordsStep::open},
+          "a folder named RECORDS.TXT is error 75");
+    std::filesystem::remove(file);
+
+    struct Mapping {
+        unsigned long windows_error;
+        int error_number;
+    };
+    const Mapping mappings[] = {
+        {ERROR_FILE_NOT_FOUND, 76},
+        {ERROR_PATH_NOT_FOUND, 76},
+        {ERROR_INVALID_DRIVE, 76},
+        {ERROR_BAD_NETPATH, 76},
+        {ERROR_ACCESS_DENIED, 75},
+        {ERROR_SHARING_VIOLATION, 75},
+        {ERROR_LOCK_VIOLATION, 75},
+        {ERROR_WRITE_PROTECT, 75},
+        {ERROR_DISK_FULL, 61},
+        {ERROR_HANDLE_DISK_FULL, 61},
+        {1295, 61}, // ERROR_DISK_QUOTA_EXCEEDED
+    };
+    bool all_mapped = true;
+    for (const Mapping& m : mappings) {
+        all_mapped =
+            all_mapped && zv::host::records_error_number(m.windows_error) == m.error_number;
+    }
+    check(all_mapped, "Windows error codes map to 76, 75 and 61");
+
+    if (argc == 4) {
+        check_full_disk(argv[2]);
+        check_read_only(argv[3]);
+    }
+
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
