@@ -13,6 +13,7 @@ class ZvRecordsStore {
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
     this.bytes = null; // the open file's contents
     this.release = null;
+    this.created = false;
   }
 
   static errorNumber(error) {
@@ -84,8 +85,10 @@ class ZvRecordsStore {
     });
   }
 
-  // 0 and the file open, or an error number. A missing file is created (empty) when `create`.
-  async open(create) {
+  // 0 and the file open, or an error number. A missing file is made (empty, stored at the
+  // first flush); `created` tells whether this open made it.
+  async open() {
+    this.created = false;
     try {
       this.release = await this.lock();
     } catch (error) {
@@ -93,24 +96,12 @@ class ZvRecordsStore {
     }
     try {
       const bytes = await this.load();
-      if (bytes === null && !create) {
-        this.close();
-        return 76;
-      }
+      this.created = bytes === null;
       this.bytes = bytes || new Uint8Array(0);
       return 0;
     } catch (error) {
       this.close();
       return ZvRecordsStore.errorNumber(error);
-    }
-  }
-
-  // Whether the stored file exists (inside open(), before any flush).
-  async exists() {
-    try {
-      return (await this.load()) !== null;
-    } catch (error) {
-      return false;
     }
   }
 
@@ -152,13 +143,14 @@ class ZvRecordsStore {
     }
   }
 
+  // Deletes the stored file and closes it.
   async remove() {
     try {
       await this.transact('readwrite', (store) => store.delete(this.fileName));
-      return 0;
     } catch (error) {
-      return ZvRecordsStore.errorNumber(error);
+      // Nothing more can be done: what is stored stays.
     }
+    this.close();
   }
 
   close() {
