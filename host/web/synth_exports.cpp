@@ -1,7 +1,7 @@
 // The square-wave synthesiser as a small WebAssembly module of its own, for the page's audio
 // thread (site/synth-worklet.js): one synthesiser, driven through these functions. Queue ticks
 // and sample positions travel as doubles, exact far beyond a day of either.
-#include "host/sdl/square_wave_synth.hpp"
+#include "host/synth/square_wave_synth.hpp"
 
 #include <array>
 

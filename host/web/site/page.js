@@ -345,10 +345,24 @@
 
   document.getElementById('play-again').addEventListener('click', () => location.reload());
 
+  // The records file's lines as [name, score, date], read by the game's module.
+  function listRecords(bytes) {
+    const module = window.Module;
+    const pointer = module._malloc(bytes.length);
+    module.HEAPU8.set(bytes, pointer);
+    const text = module.UTF8ToString(module._zv_web_list_records(pointer, bytes.length));
+    module._free(pointer);
+    return text.split('\n').filter((line) => line !== '').map((line) => line.split('\t'));
+  }
+
   window.Module = {
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onRuntimeInitialized: () => {
+      page.listRecords = listRecords;
+      page.ready();
+    },
   };
 
   root.dataset.zvState = 'loading';
