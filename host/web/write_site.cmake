@@ -1,6 +1,7 @@
 # Completes the site folder after the modules are built: the page's files, the icons, and the
 # offline worker with the list of every file and a version made from their contents.
 #   cmake -DSOURCE=host/web/site -DICONS=data/icons -DSITE=build/web/site -P write_site.cmake
+cmake_minimum_required(VERSION 3.25)
 set(page_files index.html page.css page.js audio.js records.js synth-worklet.js
     manifest.webmanifest)
 foreach(file ${page_files})
@@ -27,8 +28,8 @@ string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 version)
 list(JOIN quoted ", " FILES)
 file(READ ${SOURCE}/sw.js worker)
-string(REPLACE "@VERSION@" ${version} worker "${worker}")
-string(REPLACE "@FILES@" "${FILES}" worker "${worker}")
+string(REPLACE "__VERSION__" ${version} worker "${worker}")
+string(REPLACE "__FILES__" "${FILES}" worker "${worker}")
 file(WRITE ${SITE}/sw.js.new "${worker}")
 file(COPY_FILE ${SITE}/sw.js.new ${SITE}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${SITE}/sw.js.new)

@@ -2,8 +2,8 @@
 // every request of the site is answered from the store first. A new build has a new store.
 'use strict';
 
-const storeName = 'zelvorantiquembrasol-@VERSION@';
-const files = [@FILES@];
+const storeName = 'zelvorantiquembrasol-__VERSION__';
+const files = [__FILES__];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(storeName).then((store) => store.addAll(files))
