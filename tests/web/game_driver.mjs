@@ -53,8 +53,8 @@ function samePicture(actual, expected) {
 
 // Each step is { script: a replay script line, act: async (page) => the same key on the page }.
 // Returns the replay run (its folder is removed by the caller) and the number of comparisons.
-export async function playGame(page, steps) {
-  const run = replay(tool, steps.map((step) => step.script), { shots: true });
+export async function playGame(page, steps, replayOptions = {}) {
+  const run = replay(tool, steps.map((step) => step.script), { shots: true, ...replayOptions });
   const names = new Set(run.shotNames());
   let compared = 0;
   for (let i = 0; i < steps.length; ++i) {
@@ -65,6 +65,9 @@ export async function playGame(page, steps) {
     const problem = samePicture(await canvasPixels(page), run.shot(`${label}.png`));
     assert.equal(problem, null, `key read ${n} (${steps[i].script}): ${problem}`);
     ++compared;
+    if (steps[i].before) {
+      await steps[i].before(page);
+    }
     await steps[i].act(page);
     const waits = [...names].filter((name) => name.startsWith(`${label}-w`));
     if (waits.length > 0) {

@@ -43,10 +43,10 @@ export function replay(tool, lines, { shots = false, recordsFault = null } = {})
 // The script of a whole game from the first title screen to the end of the game: 19 questions,
 // each answered by `answer(number)` ('right', 'wrong' or 'pass'), and the twentieth title key.
 // The right option of each question is found by trying the digits in the replay tool.
-export function planGame(tool, answer) {
+export function planGame(tool, answer, titleKey = 'key 5') {
   const lines = [];
   for (let question = 1; question <= 19; ++question) {
-    lines.push('key 5');
+    lines.push(titleKey);
     const policy = answer(question);
     if (policy === 'pass') {
       lines.push('key 0');
@@ -69,7 +69,7 @@ export function planGame(tool, answer) {
     }
     lines.push(`key ${chosen}`);
   }
-  lines.push('key 5');
+  lines.push(titleKey);
   return lines;
 }
 
