@@ -47,7 +47,7 @@ QueueTicks WebHost::now() {
 }
 
 void WebHost::present(const Frame& frame) {
-    if (!display_open_ || (presented_ && frame.generation == presented_generation_)) {
+    if (presented_ && frame.generation == presented_generation_) {
         return;
     }
     zv_page_present(frame.pixels.data());
@@ -138,7 +138,7 @@ std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line
 }
 
 void WebHost::close_display() {
-    display_open_ = false;
+    // The picture stays on the page, as the game last drew it.
     zv_page_close_display();
 }
 

@@ -38,7 +38,6 @@ private:
     int reads_ = 0;
     bool presented_ = false;
     std::uint64_t presented_generation_ = 0;
-    bool display_open_ = true;
 };
 
 } // namespace zv::host
