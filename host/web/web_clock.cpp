@@ -6,9 +6,8 @@
 namespace zv::host {
 
 // One queue tick is 2048 / 1193182 s.
-constexpr double ticks_per_millisecond = static_cast<double>(timer_hz) /
-                                         (static_cast<double>(timer_periods_per_queue_tick) *
-                                          1000.0);
+constexpr double ticks_per_millisecond =
+    static_cast<double>(timer_hz) / (static_cast<double>(timer_periods_per_queue_tick) * 1000.0);
 
 QueueTicks queue_ticks_of_milliseconds(double milliseconds) {
     return static_cast<QueueTicks>(std::floor(milliseconds * ticks_per_millisecond));

@@ -17,8 +17,8 @@ int WebRecordsFile::size(std::uint64_t& bytes) {
 }
 
 int WebRecordsFile::read(std::uint64_t offset, std::string& bytes) {
-    const int count = zv_records_read(static_cast<double>(offset), bytes.data(),
-                                      static_cast<int>(bytes.size()));
+    const int count =
+        zv_records_read(static_cast<double>(offset), bytes.data(), static_cast<int>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(count));
     return 0;
 }
