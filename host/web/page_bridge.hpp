@@ -6,9 +6,8 @@
 
 extern "C" {
 
-// The picture: the palette once (16 RGB triples), then frames of 640 × 480 colour numbers.
-void zv_page_set_palette(const std::uint8_t* rgb);
-void zv_page_present(const std::uint8_t* pixels);
+// Shows a picture of 640 × 480 pixels, each red, green, blue and alpha bytes.
+void zv_page_present(const std::uint32_t* rgba);
 // What the program waits for: 0 a key, 1 a line, 2 sound, 3 a sleep; `reads` counts key reads.
 void zv_page_set_state(int state, int reads);
 // The next input the page queued: 0 none, 1 text (UTF-8), 2 a key name; written to `buffer`.

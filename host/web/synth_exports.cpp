@@ -39,6 +39,15 @@ double zv_synth_position() {
     return static_cast<double>(synth.position());
 }
 
+// Moves on by `count` samples of silence, while idle.
+void zv_synth_skip(int count) {
+    static std::array<float, 1024> scratch;
+    const auto n = static_cast<std::size_t>(count) < scratch.size()
+                       ? static_cast<std::size_t>(count)
+                       : scratch.size();
+    synth.render(scratch.data(), n);
+}
+
 // Renders the next `count` samples (at most 1024) and returns where they are.
 float* zv_synth_render(int count) {
     const auto n = static_cast<std::size_t>(count) < block.size() ? static_cast<std::size_t>(count)

@@ -5,7 +5,6 @@
 #include "host/web/web_keyboard.hpp"
 #include "host/web/web_records_file.hpp"
 
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -31,14 +30,13 @@ WebClock start_clock() {
 
 } // namespace
 
-WebHost::WebHost() : clock_(start_clock()) {
-    std::array<std::uint8_t, 48> rgb{};
+WebHost::WebHost()
+    : clock_(start_clock()), picture_(static_cast<std::size_t>(Frame::width * Frame::height)) {
+    // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        rgb[3 * i] = palette[i].red;
-        rgb[3 * i + 1] = palette[i].green;
-        rgb[3 * i + 2] = palette[i].blue;
+        colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
+                      static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].red;
     }
-    zv_page_set_palette(rgb.data());
     fixed_date_ = zv_page_date(&date_.month, &date_.day, &date_.year) != 0;
 }
 
@@ -50,7 +48,10 @@ void WebHost::present(const Frame& frame) {
     if (presented_ && frame.generation == presented_generation_) {
         return;
     }
-    zv_page_present(frame.pixels.data());
+    for (std::size_t i = 0; i < picture_.size(); ++i) {
+        picture_[i] = colours_[frame.pixels[i] & 15u];
+    }
+    zv_page_present(picture_.data());
     presented_ = true;
     presented_generation_ = frame.generation;
 }

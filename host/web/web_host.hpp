@@ -6,7 +6,10 @@
 #include "host/host.hpp"
 #include "host/web/web_clock.hpp"
 
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace zv::host {
 
@@ -34,6 +37,8 @@ private:
     WebClock clock_;
     bool fixed_date_ = false;
     Date date_;
+    std::array<std::uint32_t, 16> colours_{}; // RGBA in memory order
+    std::vector<std::uint32_t> picture_;      // the frame as the canvas's RGBA pixels
     std::deque<KeyEvent> keys_;
     int reads_ = 0;
     bool presented_ = false;

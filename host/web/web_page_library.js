@@ -1,10 +1,8 @@
 // The page's side of page_bridge.hpp: each function hands over to window.zvPage (page.js).
 mergeInto(LibraryManager.library, {
-  zv_page_set_palette: function (rgb) {
-    zvPage.setPalette(HEAPU8.subarray(rgb, rgb + 48));
-  },
-  zv_page_present: function (pixels) {
-    zvPage.present(HEAPU8.subarray(pixels, pixels + 640 * 480));
+  zv_page_present: function (rgba) {
+    // The module's memory never grows, so the view stays valid.
+    zvPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4));
   },
   zv_page_set_state: function (state, reads) {
     zvPage.setState(['key', 'line', 'sound', 'sleep'][state], reads);

@@ -1,9 +1,36 @@
 # Completes the site folder after the modules are built: the page's files, the icons, and the
 # offline worker with the list of every file and a version made from their contents.
-#   cmake -DSOURCE=host/web/site -DICONS=data/icons -DSITE=build/web/site -P write_site.cmake
+#   cmake -DSOURCE=host/web/site -DICONS=data/icons -DMODULE=DIR -DSITE=build/web/site
+#         -P write_site.cmake    (MODULE: where game-module.js and .wasm were built)
 cmake_minimum_required(VERSION 3.25)
-set(page_files index.html page.css page.js audio.js records.js synth-worklet.js
-    manifest.webmanifest)
+# Few files before the first picture: the style inside index.html, and one script made of the
+# page's scripts and the module's loader (game-module.js, from the build).
+function(write_if_different path content)
+    if(EXISTS ${path})
+        file(READ ${path} old)
+        if(old STREQUAL content)
+            return()
+        endif()
+    endif()
+    file(WRITE ${path} "${content}")
+endfunction()
+
+file(READ ${SOURCE}/index.html page)
+file(READ ${SOURCE}/page.css style)
+string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${style}</style>" page "${page}")
+write_if_different(${SITE}/index.html "${page}")
+
+set(script "")
+foreach(part audio.js records.js page.js)
+    file(READ ${SOURCE}/${part} text)
+    string(APPEND script "${text}")
+endforeach()
+file(READ ${MODULE}/game-module.js text)
+string(APPEND script "${text}")
+write_if_different(${SITE}/zelvorantiquembrasol.js "${script}")
+
+file(COPY_FILE ${MODULE}/game-module.wasm ${SITE}/game-module.wasm ONLY_IF_DIFFERENT)
+set(page_files synth-worklet.js manifest.webmanifest)
 foreach(file ${page_files})
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
 endforeach()
@@ -14,7 +41,8 @@ foreach(size 32 48 64 128 256)
     list(APPEND icons icons/${size}x${size}.png)
 endforeach()
 
-set(stored ./ ${page_files} zelvorantiquembrasol.js zelvorantiquembrasol.wasm synth.wasm ${icons})
+set(stored ./ index.html ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
+    ${icons})
 set(digests)
 set(quoted)
 foreach(file ${stored})

@@ -12,6 +12,7 @@ class ZvAudioOutput {
     this.node = null;
     this.gain = null;
     this.muted = false;
+    this.quietTimer = null;
   }
 
   start() {
@@ -46,6 +47,8 @@ class ZvAudioOutput {
       this.gain.gain.value = this.muted ? 0 : 1;
       this.node.connect(this.gain);
       this.gain.connect(context.destination);
+      this.node.port.onmessage = () => this.quiet(); // the worklet has gone silent
+      this.quiet();
     }).catch((error) => console.error('sound output:', error));
   }
 
@@ -56,31 +59,28 @@ class ZvAudioOutput {
     }
   }
 
-  // The output frame being heard now.
-  heardFrame() {
-    const context = this.context;
-    if (context.getOutputTimestamp) {
-      const stamp = context.getOutputTimestamp();
-      if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
-        return (stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000) *
-          context.sampleRate;
-      }
-    }
-    return context.currentTime * context.sampleRate;
-  }
-
   // One scheduled tone or pause; `now` is the host's queue tick when it is handed over.
   play(start, divisor, soundTicks, silentTicks, now) {
-    if (!this.node || this.context.state !== 'running') {
+    if (!this.node) {
       return;
     }
-    const context = this.context;
-    // What the worklet renders runs ahead of what is heard by the output latency; the sound
-    // is placed that far and 30 ms more behind the schedule, so that it is never too late.
-    const latency = (context.outputLatency || 0) + (context.baseLatency || 0) + 0.03;
-    this.node.port.postMessage({
-      start, divisor, soundTicks, silentTicks, now,
-      wanted: Math.round(this.heardFrame() + latency * context.sampleRate),
-    });
+    clearTimeout(this.quietTimer);
+    this.quietTimer = null;
+    if (this.context.state === 'suspended') {
+      this.context.resume().catch(() => {});
+    }
+    this.node.port.postMessage({ start, divisor, soundTicks, silentTicks, now });
+  }
+
+  // The output stops after a few seconds of silence (no processor time while the game waits
+  // for a key) and starts again with the next tone.
+  quiet() {
+    clearTimeout(this.quietTimer);
+    this.quietTimer = setTimeout(() => {
+      this.quietTimer = null;
+      if (this.context.state === 'running') {
+        this.context.suspend().catch(() => {});
+      }
+    }, 3000);
   }
 }

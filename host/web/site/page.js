@@ -20,9 +20,7 @@
   // ---- Picture ------------------------------------------------------------------------------
 
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(640, 480);
-  const imageWords = new Uint32Array(image.data.buffer);
-  const colours = new Uint32Array(16);
+  let presented = false;
 
   // The largest whole number of device pixels per picture pixel that fits; below one, the
   // picture is made to fit.
@@ -227,20 +225,14 @@
 
   const page = {
     touchScreen,
-    setPalette(rgb) {
-      for (let i = 0; i < 16; ++i) {
-        const r = rgb[3 * i];
-        const g = rgb[3 * i + 1];
-        const b = rgb[3 * i + 2];
-        // ImageData is RGBA in memory order; the words are little-endian.
-        colours[i] = (0xff << 24 | b << 16 | g << 8 | r) >>> 0;
+    // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
+    present(rgba) {
+      context.putImageData(new ImageData(rgba, 640, 480), 0, 0);
+      if (!presented) {
+        presented = true;
+        performance.mark('zv-first-frame'); // read by the benchmark
+        setTimeout(afterFirstFrame, 0);
       }
-    },
-    present(pixels) {
-      for (let i = 0; i < imageWords.length; ++i) {
-        imageWords[i] = colours[pixels[i] & 15];
-      }
-      context.putImageData(image, 0, 0);
     },
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
@@ -359,17 +351,30 @@
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    // The module compiled from the start of the page (index.html).
+    instantiateWasm: (imports, receive) => {
+      window.zvModule.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance))
+        .catch((error) => console.error('the game module:', error));
+      return {};
+    },
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
       page.ready();
     },
   };
 
+  // The page's controls and the records list come after the game's first picture, and so does
+  // the offline worker.
+  function afterFirstFrame() {
+    document.body.classList.remove('starting');
+    fitPicture();
+    focusKeyboard();
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  }
+
   root.dataset.zvState = 'loading';
   fitPicture();
-  focusKeyboard();
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
 })();

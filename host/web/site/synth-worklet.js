@@ -2,9 +2,12 @@
 // small WebAssembly module, fed with the scheduled tones and asked for every block of output.
 'use strict';
 
-// The synthesiser's look-ahead in samples, and how far the time line may wander from where the
-// page wants it before it is set again while the output is silent.
+// The synthesiser's look-ahead in samples; how far behind the block being rendered a tone that
+// starts now is placed (two blocks, so that a message that comes late still finds it ahead);
+// how far the time line may wander from there before it is set again while the output is
+// silent.
 const lookahead = 32;
+const margin = 256;
 const tolerance = 960;
 
 class ZvSynthProcessor extends AudioWorkletProcessor {
@@ -19,6 +22,8 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
       this.synth._initialize();
     }
     this.memory = this.synth.memory;
+    this.view = null; // the synthesiser's output block (its memory never grows)
+    this.silent = true; // nothing to render: the output block stays as given, silent
     this.base = null; // the output frame of the synthesiser's sample 0
     this.waiting = [];
     this.port.onmessage = (event) => {
@@ -33,7 +38,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
   schedule(entry) {
     const synth = this.synth;
     if (synth.zv_synth_idle()) {
-      const wanted = entry.wanted - this.base;
+      const wanted = currentFrame - this.base + margin;
       const current = synth.zv_synth_sample_of(entry.now);
       const earliest = synth.zv_synth_position() + lookahead;
       if (current < earliest || Math.abs(current - wanted) > tolerance) {
@@ -41,6 +46,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
       }
     }
     synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
+    this.silent = false;
   }
 
   process(inputs, outputs) {
@@ -52,8 +58,20 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
       this.waiting = [];
     }
     const out = outputs[0][0];
+    if (this.silent) {
+      // The block is all zero and the synthesiser would only count the samples.
+      this.synth.zv_synth_skip(out.length);
+      return true;
+    }
     const pointer = this.synth.zv_synth_render(out.length);
-    out.set(new Float32Array(this.memory.buffer, pointer, out.length));
+    if (this.view === null || this.view.length !== out.length) {
+      this.view = new Float32Array(this.memory.buffer, pointer, out.length);
+    }
+    out.set(this.view);
+    this.silent = this.synth.zv_synth_idle() !== 0;
+    if (this.silent) {
+      this.port.postMessage('silent');
+    }
     return true;
   }
 }
