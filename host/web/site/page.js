@@ -22,8 +22,9 @@
   const context = canvas.getContext('2d', { alpha: false });
   let presented = false;
 
-  // The largest whole number of device pixels per picture pixel that fits; below one, the
-  // picture is made to fit.
+  // The largest whole number of device pixels per picture pixel that fits. Below one, and on a
+  // small high-density screen (a phone) where the whole number would leave much of the room
+  // empty, the picture is made to fit.
   function fitPicture() {
     const ratio = window.devicePixelRatio || 1;
     const below = touchBar.offsetHeight + document.getElementById('controls').offsetHeight +
@@ -31,9 +32,10 @@
       (endedBox.hidden ? 0 : endedBox.offsetHeight);
     const width = document.fullscreenElement ? window.innerWidth : stage.clientWidth || window.innerWidth;
     const height = document.fullscreenElement ? window.innerHeight : Math.max(window.innerHeight - below, 1);
-    let scale = Math.floor(Math.min(width * ratio / 640, height * ratio / 480));
-    if (scale < 1) {
-      scale = Math.min(width * ratio / 640, height * ratio / 480);
+    const fit = Math.min(width * ratio / 640, height * ratio / 480);
+    let scale = Math.floor(fit);
+    if (scale < 1 || (ratio > 1 && scale < 0.75 * fit)) {
+      scale = fit;
     }
     canvas.style.width = (640 * scale / ratio) + 'px';
     canvas.style.height = (480 * scale / ratio) + 'px';
