@@ -26,6 +26,8 @@ int zv_page_date(int* month, int* day, int* year);
 void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, double now);
 void zv_page_close_display();
 void zv_page_report_error(const char* text);
+// The printed text for speech: 0 an ended line, 1 a prompt, 2 a clear (UTF-8).
+void zv_page_say(int kind, const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 

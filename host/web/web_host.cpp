@@ -148,3 +148,11 @@ void WebHost::report_error(std::string_view report) {
 }
 
 } // namespace zv::host
+
+namespace zv::host {
+
+void WebHost::say(SpeechKind kind, std::string_view text) {
+    zv_page_say(static_cast<int>(kind), std::string(text).c_str());
+}
+
+} // namespace zv::host

@@ -28,6 +28,8 @@ public:
     void close_display() override;
     // Shows the report on the page.
     void report_error(std::string_view report) override;
+    // Hands the printed text to the page (for its live region).
+    void say(SpeechKind kind, std::string_view text) override;
 
 private:
     void present(const Frame& frame);

@@ -87,6 +87,9 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
   try {
     const capture = join(folder, 'answers.raw');
     writeFileSync(capture, answersHeard);
+    if (process.env.ZV_KEEP_CAPTURE) {
+      writeFileSync(process.env.ZV_KEEP_CAPTURE, answersHeard);
+    }
     const result = execFileSync(audioAnalysis, [
       '--tune', 'right=10847:85:12,5423:85:12,2711:85:12,1355:85:12,677:85:12,338:85:12',
       '--tune', 'wrong=16070:102:14,8035:102:14,4017:102:14,2008:102:14',

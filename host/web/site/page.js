@@ -312,8 +312,10 @@
       }
     },
     listRecords: null, // set by the host: bytes -> [[name, score, date], ...]
-    say(text) {
-      // Kept for speech: the live region gets the printed text.
+    // The printed text ('line', 'prompt' or 'clear'), for the screen reader's live region
+    // (#speech); not used yet.
+    say(kind, text) {
+      void kind;
       void text;
     },
     closeDisplay() {

@@ -3,12 +3,13 @@
 'use strict';
 
 // The synthesiser's look-ahead in samples; how far behind the block being rendered a tone that
-// starts now is placed (two blocks, so that a message that comes late still finds it ahead);
-// how far the time line may wander from there before it is set again while the output is
-// silent.
+// starts now is placed: about 43 ms, so that the next note of a tune, which the game hands over
+// a little before the last one ends, still finds its start ahead of what has been rendered when
+// the page's timers run late (a busy machine); how far the time line may wander from there
+// before it is set again while the output is silent.
 const lookahead = 32;
-const margin = 256;
-const tolerance = 960;
+const margin = 2048;
+const tolerance = 2048;
 
 class ZvSynthProcessor extends AudioWorkletProcessor {
   constructor(options) {
