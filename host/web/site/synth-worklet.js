@@ -39,11 +39,13 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
   schedule(entry) {
     const synth = this.synth;
     if (synth.zv_synth_idle()) {
-      const wanted = currentFrame - this.base + margin;
-      const current = synth.zv_synth_sample_of(entry.now);
+      // The time line is pinned at the entry's own start, so that an entry handed over a little
+      // after its start still has its first edge on samples to come.
+      const current = synth.zv_synth_sample_of(entry.start);
+      const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
       const earliest = synth.zv_synth_position() + lookahead;
       if (current < earliest || Math.abs(current - wanted) > tolerance) {
-        synth.zv_synth_set_origin(entry.now, Math.max(wanted, earliest));
+        synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
       }
     }
     synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
