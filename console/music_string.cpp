@@ -32,7 +32,8 @@ constexpr bool is_name_char(char c) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
 }
 
 // Semitone of each note letter above C.
@@ -232,8 +233,9 @@ private:
             reject(pos_, "missing \";\" after the variable name");
         }
         ++pos_;
-        const auto found = std::ranges::find_if(
-            variables_, [&](const MusicVariable& v) { return same_name(v.name, name); });
+        const auto found =
+            std::find_if(variables_.begin(), variables_.end(),
+                         [&](const MusicVariable& v) { return same_name(v.name, name); });
         if (found == variables_.end()) {
             reject(name_start, "unknown variable " + std::string(name));
         }

@@ -2,14 +2,17 @@
 // pattern of a single-precision number.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zv::console {
 
 class RandomGenerator {
 public:
-    void reseed(float seed) { state_ = std::bit_cast<std::uint32_t>(seed); }
+    void reseed(float seed) {
+        static_assert(sizeof seed == sizeof state_);
+        std::memcpy(&state_, &seed, sizeof state_); // the bit pattern of the number
+    }
 
     // A value u with 0 <= u < 1, exact in double precision.
     double next() {

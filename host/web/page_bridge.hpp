@@ -1,0 +1,43 @@
+// The functions of the page (web_page_library.js, which calls page.js) that the web host uses.
+// Those marked "waits" suspend the program (ASYNCIFY) and let the browser run until they return.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Shows a picture of 640 × 480 pixels, each red, green, blue and alpha bytes.
+void zv_page_present(const std::uint32_t* rgba);
+// What the program waits for: 0 a key, 1 a line, 2 sound, 3 a sleep; `reads` counts key reads.
+void zv_page_set_state(int state, int reads);
+// The next input the page queued: 0 none, 1 text (UTF-8), 2 a key name; written to `buffer`.
+int zv_page_take_input(char* buffer, int size);
+// Waits until input comes, or `milliseconds` pass (never, when negative). Waits.
+void zv_page_wait_for_input(double milliseconds);
+// Waits `milliseconds`. Waits.
+void zv_page_sleep(double milliseconds);
+// The page's monotonic clock in milliseconds.
+double zv_page_now();
+// Local time: month, day, year and milliseconds since midnight.
+void zv_page_local_time(int* month, int* day, int* year, double* milliseconds);
+// The test settings: the clock tick at the start (-1: the real clock) and the date (0: today's).
+double zv_page_start_tick();
+int zv_page_date(int* month, int* day, int* year);
+void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, double now);
+void zv_page_close_display();
+void zv_page_report_error(const char* text);
+// The printed text for speech: 0 an ended line, 1 a prompt, 2 a clear (UTF-8).
+void zv_page_say(int kind, const char* text);
+void zv_page_records_changed();
+void zv_page_ended(int status);
+
+// RECORDS.TXT in the site's storage, as a file: each returns 0 or an error number.
+int zv_records_open(int* created); // waits
+double zv_records_size();
+int zv_records_read(double offset, char* bytes, int length); // the count read
+int zv_records_write(double offset, const char* bytes, int length);
+int zv_records_flush(); // waits
+int zv_records_truncate(double length);
+int zv_records_close();
+void zv_records_remove(); // waits
+}

@@ -1,0 +1,384 @@
+// The page around the game: the picture, the keyboard and the touch bar, the sound output, the
+// records file in IndexedDB and the end of the program. The game itself runs in the WebAssembly
+// module; its host (host/web) calls the functions of `zvPage` and takes the keys queued here.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const field = document.getElementById('keyboard-field');
+  const lineEntry = document.getElementById('line-entry');
+  const touchBar = document.getElementById('touch-bar');
+  const muteButton = document.getElementById('mute');
+  const fullScreenButton = document.getElementById('fullscreen');
+  const endedBox = document.getElementById('ended');
+  const errorReport = document.getElementById('error-report');
+  const root = document.documentElement;
+
+  const touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+
+  // ---- Picture ------------------------------------------------------------------------------
+
+  const context = canvas.getContext('2d', { alpha: false });
+  let presented = false;
+
+  // The largest whole number of device pixels per picture pixel that fits. Below one, and on a
+  // small high-density screen (a phone) where the whole number would leave much of the room
+  // empty, the picture is made to fit.
+  function fitPicture() {
+    const ratio = window.devicePixelRatio || 1;
+    const below = touchBar.offsetHeight + document.getElementById('controls').offsetHeight +
+      (lineEntry.classList.contains('shown') ? lineEntry.offsetHeight : 0) +
+      (endedBox.hidden ? 0 : endedBox.offsetHeight);
+    const width = document.fullscreenElement ? window.innerWidth : stage.clientWidth || window.innerWidth;
+    const height = document.fullscreenElement ? window.innerHeight : Math.max(window.innerHeight - below, 1);
+    const fit = Math.min(width * ratio / 640, height * ratio / 480);
+    let scale = Math.floor(fit);
+    if (scale < 1 || (ratio > 1 && scale < 0.75 * fit)) {
+      scale = fit;
+    }
+    canvas.style.width = (640 * scale / ratio) + 'px';
+    canvas.style.height = (480 * scale / ratio) + 'px';
+  }
+
+  // ---- Keys ---------------------------------------------------------------------------------
+
+  const pending = []; // {text} or {key}, in the order they came
+  let wake = null;
+
+  function queue(item) {
+    pending.push(item);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  // Keys without a character that the game is given; the rest stays with the browser.
+  const namedKeys = new Set(['Enter', 'Escape', 'Backspace', 'Tab', 'ArrowLeft', 'ArrowRight',
+    'ArrowUp', 'ArrowDown', 'Home', 'End', 'Insert', 'Delete', 'PageUp', 'PageDown', 'F1', 'F2',
+    'F3', 'F4', 'F6', 'F7', 'F8', 'F9', 'F10']);
+
+  function leftToBrowser(event) {
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if (event.ctrlKey && event.altKey) {
+      return false; // AltGr on some systems
+    }
+    return event.ctrlKey || event.metaKey || (event.altKey && !altGraph);
+  }
+
+  function onKeyDown(event) {
+    startSound();
+    if (leftToBrowser(event) || event.isComposing || event.keyCode === 229) {
+      return;
+    }
+    if (namedKeys.has(event.key)) {
+      event.preventDefault();
+      queue({ key: event.key });
+      return;
+    }
+    // Characters come from the field's input events (dead keys, composition); a key pressed
+    // while the field does not have the focus gives its character here.
+    if (event.target !== field && [...event.key].length === 1) {
+      event.preventDefault();
+      queue({ text: event.key });
+    }
+  }
+
+  function takeFieldText() {
+    if (field.value !== '') {
+      queue({ text: field.value });
+      field.value = '';
+    }
+  }
+
+  document.addEventListener('keydown', onKeyDown);
+  field.addEventListener('input', (event) => {
+    if (event.isComposing) {
+      return;
+    }
+    if (event.inputType && event.inputType.startsWith('delete')) {
+      queue({ key: 'Backspace' }); // soft keyboards that send no key event
+      field.value = '';
+      return;
+    }
+    if (event.inputType === 'insertLineBreak') {
+      queue({ key: 'Enter' });
+      field.value = '';
+      return;
+    }
+    takeFieldText();
+  });
+  field.addEventListener('compositionend', takeFieldText);
+
+  function focusKeyboard() {
+    if (!touchScreen || lineEntry.classList.contains('shown')) {
+      field.focus({ preventScroll: true });
+    }
+  }
+
+  document.addEventListener('pointerdown', (event) => {
+    startSound();
+    if (!event.target.closest('button, a, input')) {
+      setTimeout(focusKeyboard, 0);
+    }
+  });
+
+  if (touchScreen) {
+    touchBar.hidden = false;
+  }
+  touchBar.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button) {
+      return;
+    }
+    startSound();
+    const key = button.dataset.key;
+    queue(key.length === 1 ? { text: key } : { key });
+  });
+  // Buttons of the bar do not take the focus away from the field.
+  touchBar.addEventListener('pointerdown', (event) => event.preventDefault());
+
+  // ---- Sound --------------------------------------------------------------------------------
+
+  const sound = new ZvAudioOutput('synth-worklet.js', 'synth.wasm');
+  let muted = false;
+
+  function startSound() {
+    sound.start();
+  }
+
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    sound.setMuted(muted);
+    muteButton.setAttribute('aria-pressed', String(muted));
+    muteButton.textContent = muted ? 'Activar sonido' : 'Silenciar';
+    focusKeyboard();
+  });
+
+  // ---- Full screen --------------------------------------------------------------------------
+
+  if (!stage.requestFullscreen) {
+    fullScreenButton.hidden = true;
+  }
+  fullScreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      stage.requestFullscreen().catch(() => {});
+    }
+    focusKeyboard();
+  });
+  document.addEventListener('fullscreenchange', fitPicture);
+  window.addEventListener('resize', fitPicture);
+
+  // ---- Records file -------------------------------------------------------------------------
+
+  const records = new ZvRecordsStore();
+
+  async function showRecords() {
+    let bytes = null;
+    try {
+      bytes = await records.load();
+    } catch (error) {
+      bytes = null;
+    }
+    const table = document.getElementById('records-table');
+    const body = table.querySelector('tbody');
+    const link = document.getElementById('download-records');
+    const empty = document.getElementById('records-empty');
+    body.textContent = '';
+    const rows = bytes && bytes.length > 0 && page.listRecords ? page.listRecords(bytes) : [];
+    for (const row of rows) {
+      const tr = document.createElement('tr');
+      row.forEach((text, column) => {
+        const td = document.createElement('td');
+        td.textContent = text;
+        if (column === 1) {
+          td.className = 'score';
+        }
+        tr.appendChild(td);
+      });
+      body.appendChild(tr);
+    }
+    table.hidden = rows.length === 0;
+    empty.hidden = rows.length > 0;
+    if (link.href) {
+      URL.revokeObjectURL(link.href);
+    }
+    if (bytes && bytes.length > 0) {
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.hidden = false;
+    } else {
+      link.removeAttribute('href');
+      link.hidden = true;
+    }
+  }
+
+  const recordsChannel = 'BroadcastChannel' in window ? new BroadcastChannel('zv-records') : null;
+  if (recordsChannel) {
+    recordsChannel.onmessage = showRecords;
+  }
+
+  // ---- What the host calls ------------------------------------------------------------------
+
+  const testParameters = new URLSearchParams(location.search);
+
+  const page = {
+    touchScreen,
+    // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
+    present(rgba) {
+      context.putImageData(new ImageData(rgba, 640, 480), 0, 0);
+      if (!presented) {
+        presented = true;
+        performance.mark('zv-first-frame'); // read by the benchmark
+        setTimeout(afterFirstFrame, 0);
+      }
+    },
+    // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
+    // 'sound' or 'sleep' for a wait.
+    setState(state, reads) {
+      root.dataset.zvState = state;
+      if (reads > 0) {
+        root.dataset.zvReads = String(reads);
+      }
+      if (touchScreen) {
+        const wasShown = lineEntry.classList.contains('shown');
+        const show = state === 'line';
+        if (show !== wasShown) {
+          lineEntry.classList.toggle('shown', show);
+          document.getElementById('keyboard-label').textContent =
+            show ? 'Escribe tu nombre' : 'Teclado del juego';
+          if (show) {
+            field.focus({ preventScroll: true });
+          } else {
+            field.blur();
+          }
+          fitPicture();
+        }
+      }
+    },
+    hasInput() {
+      return pending.length > 0;
+    },
+    takeInput() {
+      return pending.shift();
+    },
+    // Resolves when input comes or after `milliseconds` (never when negative).
+    waitForInput(milliseconds) {
+      return new Promise((resolve) => {
+        if (pending.length > 0) {
+          resolve();
+          return;
+        }
+        let timer = null;
+        wake = () => {
+          if (timer !== null) {
+            clearTimeout(timer);
+          }
+          resolve();
+        };
+        if (milliseconds >= 0) {
+          timer = setTimeout(() => {
+            wake = null;
+            resolve();
+          }, milliseconds);
+        }
+      });
+    },
+    sleep(milliseconds) {
+      return new Promise((resolve) => setTimeout(resolve, Math.max(0, milliseconds)));
+    },
+    play(start, divisor, soundTicks, silentTicks, now) {
+      sound.play(start, divisor, soundTicks, silentTicks, now);
+    },
+    // The test hooks: ?start-tick=N fixes the clock at the start and makes it move only while
+    // the game waits, as in the replay tool; ?date=MM-DD-YYYY fixes the date.
+    startTick() {
+      const value = testParameters.get('start-tick');
+      return value !== null && /^\d+$/.test(value) ? Number(value) : -1;
+    },
+    date() {
+      const value = testParameters.get('date');
+      const match = value && /^(\d\d)-(\d\d)-(\d{4})$/.exec(value);
+      return match ? [Number(match[1]), Number(match[2]), Number(match[3])] : null;
+    },
+    records,
+    recordsChanged() {
+      showRecords();
+      if (recordsChannel) {
+        recordsChannel.postMessage('changed');
+      }
+    },
+    listRecords: null, // set by the host: bytes -> [[name, score, date], ...]
+    // The printed text ('line', 'prompt' or 'clear'), for the screen reader's live region
+    // (#speech); not used yet.
+    say(kind, text) {
+      void kind;
+      void text;
+    },
+    closeDisplay() {
+      // The picture stays on the page; the game no longer draws on it.
+      root.dataset.zvDisplay = 'closed';
+    },
+    reportError(text) {
+      errorReport.textContent = text;
+    },
+    ended(status) {
+      root.dataset.zvState = 'ended';
+      root.dataset.zvStatus = String(status);
+      endedBox.hidden = false;
+      lineEntry.classList.remove('shown');
+      fitPicture();
+      document.getElementById('play-again').focus();
+    },
+    ready() {
+      showRecords();
+    },
+  };
+  window.zvPage = page;
+
+  document.getElementById('play-again').addEventListener('click', () => location.reload());
+
+  // The records file's lines as [name, score, date], read by the game's module.
+  function listRecords(bytes) {
+    const module = window.Module;
+    const pointer = module._malloc(bytes.length);
+    module.HEAPU8.set(bytes, pointer);
+    const text = module.UTF8ToString(module._zv_web_list_records(pointer, bytes.length));
+    module._free(pointer);
+    return text.split('\n').filter((line) => line !== '').map((line) => line.split('\t'));
+  }
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    // The module compiled from the start of the page (index.html).
+    instantiateWasm: (imports, receive) => {
+      window.zvModule.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance))
+        .catch((error) => console.error('the game module:', error));
+      return {};
+    },
+    onRuntimeInitialized: () => {
+      page.listRecords = listRecords;
+      page.ready();
+    },
+  };
+
+  // The page's controls and the records list come after the game's first picture, and so does
+  // the offline worker.
+  function afterFirstFrame() {
+    document.body.classList.remove('starting');
+    fitPicture();
+    focusKeyboard();
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  }
+
+  root.dataset.zvState = 'loading';
+  fitPicture();
+})();

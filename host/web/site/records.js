@@ -1,0 +1,165 @@
+// RECORDS.TXT in IndexedDB: one value, the file's bytes, under its name. The host works on it
+// as on a file: open (taking a lock shared by every tab of the site), size, read, write,
+// truncate, flush (the bytes are stored in one transaction), close (the lock is let go) and
+// remove. Errors come back as the numbers of the desktop: 75 access refused, 61 disk full.
+'use strict';
+
+class ZvRecordsStore {
+  constructor() {
+    this.databaseName = 'zelvorantiquembrasol';
+    this.storeName = 'files';
+    this.fileName = 'RECORDS.TXT';
+    this.lockName = 'zelvorantiquembrasol-records';
+    this.lockWait = 3000; // milliseconds; then 75 with nothing changed
+    this.bytes = null; // the open file's contents
+    this.release = null;
+    this.created = false;
+  }
+
+  static errorNumber(error) {
+    return error && error.name === 'QuotaExceededError' ? 61 : 75;
+  }
+
+  openDatabase() {
+    return new Promise((resolve, reject) => {
+      if (typeof indexedDB === 'undefined' || indexedDB === null) {
+        reject(new DOMException('no IndexedDB', 'SecurityError'));
+        return;
+      }
+      let request;
+      try {
+        request = indexedDB.open(this.databaseName, 1);
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore(this.storeName);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+      request.onblocked = () => reject(new DOMException('blocked', 'InvalidStateError'));
+    });
+  }
+
+  // One transaction on the store; `work` makes its request.
+  async transact(mode, work) {
+    const database = await this.openDatabase();
+    try {
+      return await new Promise((resolve, reject) => {
+        let result;
+        let transaction;
+        try {
+          transaction = database.transaction(this.storeName, mode);
+          const request = work(transaction.objectStore(this.storeName));
+          request.onsuccess = () => { result = request.result; };
+        } catch (error) {
+          reject(error);
+          return;
+        }
+        transaction.oncomplete = () => resolve(result);
+        transaction.onerror = () => reject(transaction.error);
+        transaction.onabort = () => reject(transaction.error);
+      });
+    } finally {
+      database.close();
+    }
+  }
+
+  // The stored bytes, or null when there is no file.
+  async load() {
+    const value = await this.transact('readonly', (store) => store.get(this.fileName));
+    return value === undefined ? null : new Uint8Array(value);
+  }
+
+  // Takes the lock within lockWait; resolves to a function that lets it go.
+  lock() {
+    if (!navigator.locks) {
+      return Promise.resolve(() => {}); // one tab at a time: nothing to hold
+    }
+    return new Promise((resolve, reject) => {
+      const controller = new AbortController();
+      const timer = setTimeout(() => controller.abort(), this.lockWait);
+      navigator.locks.request(this.lockName, { signal: controller.signal }, () => {
+        clearTimeout(timer);
+        return new Promise((letGo) => resolve(letGo));
+      }).catch(reject);
+    });
+  }
+
+  // 0 and the file open, or an error number. A missing file is made (empty, stored at the
+  // first flush); `created` tells whether this open made it.
+  async open() {
+    this.created = false;
+    try {
+      this.release = await this.lock();
+    } catch (error) {
+      return 75;
+    }
+    try {
+      const bytes = await this.load();
+      this.created = bytes === null;
+      this.bytes = bytes || new Uint8Array(0);
+      return 0;
+    } catch (error) {
+      this.close();
+      return ZvRecordsStore.errorNumber(error);
+    }
+  }
+
+  size() {
+    return this.bytes.length;
+  }
+
+  read(offset, length) {
+    return this.bytes.subarray(offset, Math.min(offset + length, this.bytes.length));
+  }
+
+  write(offset, data) {
+    const end = offset + data.length;
+    if (end > this.bytes.length) {
+      const grown = new Uint8Array(end);
+      grown.set(this.bytes);
+      this.bytes = grown;
+    }
+    this.bytes.set(data, offset);
+  }
+
+  truncate(size) {
+    if (size < this.bytes.length) {
+      this.bytes = this.bytes.slice(0, size);
+    } else if (size > this.bytes.length) {
+      const grown = new Uint8Array(size);
+      grown.set(this.bytes);
+      this.bytes = grown;
+    }
+  }
+
+  async flush() {
+    try {
+      const copy = this.bytes.slice().buffer;
+      await this.transact('readwrite', (store) => store.put(copy, this.fileName));
+      return 0;
+    } catch (error) {
+      return ZvRecordsStore.errorNumber(error);
+    }
+  }
+
+  // Deletes the stored file and closes it.
+  async remove() {
+    try {
+      await this.transact('readwrite', (store) => store.delete(this.fileName));
+    } catch (error) {
+      // Nothing more can be done: what is stored stays.
+    }
+    this.close();
+  }
+
+  close() {
+    this.bytes = null;
+    if (this.release) {
+      const release = this.release;
+      this.release = null;
+      release();
+    }
+    return 0;
+  }
+}

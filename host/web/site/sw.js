@@ -1,0 +1,27 @@
+// Keeps the site's files for use without a network: all of them are stored at install, and
+// every request of the site is answered from the store first. A new build has a new store.
+'use strict';
+
+const storeName = 'zelvorantiquembrasol-__VERSION__';
+const files = [__FILES__];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(storeName).then((store) => store.addAll(files))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name !== storeName)
+      .map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+    return;
+  }
+  event.respondWith(caches.open(storeName).then((store) =>
+    store.match(request, { ignoreSearch: true }).then((stored) => stored || fetch(request))));
+});

@@ -1,0 +1,82 @@
+// The audio thread's side of the sound output: the square-wave synthesiser compiled to its own
+// small WebAssembly module, fed with the scheduled tones and asked for every block of output.
+'use strict';
+
+// The synthesiser's look-ahead in samples; how far behind the block being rendered a tone that
+// starts now is placed: about 43 ms, so that the next note of a tune, which the game hands over
+// a little before the last one ends, still finds its start ahead of what has been rendered when
+// the page's timers run late (a busy machine); how far the time line may wander from there
+// before it is set again while the output is silent.
+const lookahead = 32;
+const margin = 2048;
+const tolerance = 2048;
+
+class ZvSynthProcessor extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const instance = new WebAssembly.Instance(options.processorOptions.module, {
+      wasi_snapshot_preview1: { proc_exit() {}, fd_write() { return 0; } },
+      env: { emscripten_notify_memory_growth() {} },
+    });
+    this.synth = instance.exports;
+    if (this.synth._initialize) {
+      this.synth._initialize();
+    }
+    this.memory = this.synth.memory;
+    this.view = null; // the synthesiser's output block (its memory never grows)
+    this.silent = true; // nothing to render: the output block stays as given, silent
+    this.base = null; // the output frame of the synthesiser's sample 0
+    this.waiting = [];
+    this.port.onmessage = (event) => {
+      if (this.base === null) {
+        this.waiting.push(event.data);
+      } else {
+        this.schedule(event.data);
+      }
+    };
+  }
+
+  schedule(entry) {
+    const synth = this.synth;
+    if (synth.zv_synth_idle()) {
+      // The time line is pinned at the entry's own start, so that an entry handed over a little
+      // after its start still has its first edge on samples to come.
+      const current = synth.zv_synth_sample_of(entry.start);
+      const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
+      const earliest = synth.zv_synth_position() + lookahead;
+      if (current < earliest || Math.abs(current - wanted) > tolerance) {
+        synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
+      }
+    }
+    synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
+    this.silent = false;
+  }
+
+  process(inputs, outputs) {
+    if (this.base === null) {
+      this.base = currentFrame;
+      for (const entry of this.waiting) {
+        this.schedule(entry);
+      }
+      this.waiting = [];
+    }
+    const out = outputs[0][0];
+    if (this.silent) {
+      // The block is all zero and the synthesiser would only count the samples.
+      this.synth.zv_synth_skip(out.length);
+      return true;
+    }
+    const pointer = this.synth.zv_synth_render(out.length);
+    if (this.view === null || this.view.length !== out.length) {
+      this.view = new Float32Array(this.memory.buffer, pointer, out.length);
+    }
+    out.set(this.view);
+    this.silent = this.synth.zv_synth_idle() !== 0;
+    if (this.silent) {
+      this.port.postMessage('silent');
+    }
+    return true;
+  }
+}
+
+registerProcessor('zv-synth', ZvSynthProcessor);

@@ -1,0 +1,158 @@
+#include "host/web/web_host.hpp"
+
+#include "host/palette.hpp"
+#include "host/web/page_bridge.hpp"
+#include "host/web/web_keyboard.hpp"
+#include "host/web/web_records_file.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace zv::host {
+namespace {
+
+enum PageState { state_key = 0, state_line = 1, state_sound = 2, state_sleep = 3 };
+
+WebClock start_clock() {
+    const double start_tick = zv_page_start_tick();
+    if (start_tick >= 0) {
+        return WebClock::virtual_from(static_cast<QueueTicks>(start_tick) *
+                                      queue_ticks_per_clock_tick);
+    }
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    double milliseconds = 0;
+    const double now = zv_page_now();
+    zv_page_local_time(&month, &day, &year, &milliseconds);
+    return WebClock::following(queue_ticks_of_milliseconds(milliseconds), now);
+}
+
+} // namespace
+
+WebHost::WebHost()
+    : clock_(start_clock()), picture_(static_cast<std::size_t>(Frame::width * Frame::height)) {
+    // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
+                      static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].red;
+    }
+    fixed_date_ = zv_page_date(&date_.month, &date_.day, &date_.year) != 0;
+}
+
+QueueTicks WebHost::now() {
+    return clock_.now(zv_page_now());
+}
+
+void WebHost::present(const Frame& frame) {
+    if (presented_ && frame.generation == presented_generation_) {
+        return;
+    }
+    for (std::size_t i = 0; i < picture_.size(); ++i) {
+        picture_[i] = colours_[frame.pixels[i] & 15u];
+    }
+    zv_page_present(picture_.data());
+    presented_ = true;
+    presented_generation_ = frame.generation;
+}
+
+void WebHost::take_input() {
+    std::array<char, 256> buffer{};
+    for (;;) {
+        const int kind = zv_page_take_input(buffer.data(), static_cast<int>(buffer.size()));
+        if (kind == 0) {
+            return;
+        }
+        const std::string_view text(buffer.data());
+        if (kind == 1) {
+            for (const KeyEvent& key : keys_of_page_text(text)) {
+                keys_.push_back(key);
+            }
+        } else if (const auto key = key_of_dom_name(text)) {
+            keys_.push_back(*key);
+        }
+    }
+}
+
+std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) {
+    ++reads_;
+    zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
+    for (;;) {
+        take_input();
+        if (!keys_.empty()) {
+            const KeyEvent key = keys_.front();
+            keys_.pop_front();
+            return key;
+        }
+        present(frame);
+        zv_page_wait_for_input(-1);
+    }
+}
+
+bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
+    bool shown = false;
+    for (;;) {
+        const double now_ms = zv_page_now();
+        const double left = clock_.milliseconds_until(until, now_ms);
+        if (left <= 0) {
+            return true;
+        }
+        if (!shown) {
+            zv_page_set_state(state, 0);
+            present(frame);
+            shown = true;
+        }
+        // Whole milliseconds, rounded up, so that the wait never ends just short of `until`.
+        zv_page_sleep(std::ceil(left));
+        clock_.reach(until);
+    }
+}
+
+bool WebHost::wait_for_sound(QueueTicks until, const Frame& frame) {
+    return wait_until(until, frame, state_sound);
+}
+
+bool WebHost::sleep_until(QueueTicks until, const Frame& frame) {
+    return wait_until(until, frame, state_sleep);
+}
+
+void WebHost::play(const SoundEntry& entry) {
+    zv_page_play(static_cast<double>(entry.start), entry.divisor, entry.sound_ticks,
+                 entry.silent_ticks, static_cast<double>(now()));
+}
+
+Date WebHost::today() {
+    if (fixed_date_) {
+        return date_;
+    }
+    Date date;
+    double milliseconds = 0;
+    zv_page_local_time(&date.month, &date.day, &date.year, &milliseconds);
+    return date;
+}
+
+std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line) {
+    WebRecordsFile file;
+    const auto failure = host::append_records_line(file, line);
+    zv_page_records_changed();
+    return failure;
+}
+
+void WebHost::close_display() {
+    // The picture stays on the page, as the game last drew it.
+    zv_page_close_display();
+}
+
+void WebHost::report_error(std::string_view report) {
+    zv_page_report_error(std::string(report).c_str());
+}
+
+} // namespace zv::host
+
+namespace zv::host {
+
+void WebHost::say(SpeechKind kind, std::string_view text) {
+    zv_page_say(static_cast<int>(kind), std::string(text).c_str());
+}
+
+} // namespace zv::host

@@ -1,0 +1,117 @@
+// Plays a game on the page step by step against the replay tool's run of the same script: at
+// every key read the canvas must equal the tool's shot of that read, during the waits for sound
+// one of the tool's shots of those waits, and at the end its final shot.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { canvasPixels, waitForRead } from './harness.mjs';
+import { date, replay, startTick } from './replay.mjs';
+
+export const tool = process.env.ZV_REPLAY;
+export const site = process.env.ZV_WEB_SITE;
+export const audioAnalysis = process.env.ZV_AUDIO_ANALYSIS;
+
+export const gameUrl = (origin) => `${origin}/?start-tick=${startTick}&date=${date}`;
+
+// A new page of `browser` that refuses to load from anywhere but `origin` and notes what it
+// asked for; `scripts` run in it before the page's own.
+export async function openPage(browser, origin, { touch = false, scripts = [] } = {}) {
+  const page = await browser.newPage();
+  const outside = [];
+  const errors = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
+      outside.push(url);
+    }
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.setViewport(touch
+    ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
+    : { width: 1300, height: 1100 });
+  for (const script of scripts) {
+    await page.evaluateOnNewDocument(readFileSync(new URL(script, import.meta.url), 'utf8'));
+  }
+  return { page, outside, errors };
+}
+
+function samePicture(actual, expected) {
+  if (Buffer.compare(actual, expected) === 0) {
+    return null;
+  }
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < actual.length; i += 3) {
+    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] || actual[i + 2] !== expected[i + 2]) {
+      if (first < 0) {
+        first = i / 3;
+      }
+      ++count;
+    }
+  }
+  return `${count} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`;
+}
+
+// Each step is { script: a replay script line, act: async (page) => the same key on the page }.
+// Returns the replay run (its folder is removed by the caller) and the number of comparisons.
+export async function playGame(page, steps, replayOptions = {}) {
+  const run = replay(tool, steps.map((step) => step.script), { shots: true, ...replayOptions });
+  const names = new Set(run.shotNames());
+  let compared = 0;
+  for (let i = 0; i < steps.length; ++i) {
+    const n = i + 1;
+    const label = String(n).padStart(4, '0');
+    const state = await waitForRead(page, n);
+    assert.equal(state.zvReads, String(n), `the page waits for key read ${n}`);
+    const problem = samePicture(await canvasPixels(page), run.shot(`${label}.png`));
+    assert.equal(problem, null, `key read ${n} (${steps[i].script}): ${problem}`);
+    ++compared;
+    if (steps[i].before) {
+      await steps[i].before(page);
+    }
+    await steps[i].act(page);
+    const waits = [...names].filter((name) => name.startsWith(`${label}-w`));
+    if (waits.length > 0) {
+      await page.waitForFunction((wanted) => {
+        const data = document.documentElement.dataset;
+        return Number(data.zvReads) > wanted || data.zvState === 'sound' || data.zvState === 'ended';
+      }, { polling: 10 }, n);
+      const pixels = await canvasPixels(page);
+      const expected = waits.map((name) => run.shot(name));
+      assert.ok(expected.some((shot) => Buffer.compare(shot, pixels) === 0),
+        `the waits for sound after key read ${n}: ${samePicture(pixels, expected[0])}`);
+      ++compared;
+    }
+  }
+  await page.waitForFunction(() => document.documentElement.dataset.zvState === 'ended', { polling: 20 });
+  const problem = samePicture(await canvasPixels(page), run.shot('final.png'));
+  assert.equal(problem, null, `the last picture: ${problem}`);
+  ++compared;
+  const exit = run.events.find((event) => event.event === 'exit');
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.zvStatus), String(exit.status));
+  return { run, compared };
+}
+
+// The bytes of the page's records download.
+export async function downloadedRecords(page) {
+  const text = await page.evaluate(async () => {
+    const link = document.getElementById('download-records');
+    if (link.hidden || !link.href) {
+      return null;
+    }
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let s = '';
+    for (const b of bytes) {
+      s += String.fromCharCode(b);
+    }
+    return btoa(s);
+  });
+  return text === null ? null : Buffer.from(text, 'base64');
+}
+
+// The records list on the page, as rows of cells.
+export async function listedRecords(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#records-table tbody tr')]
+    .map((row) => [...row.cells].map((cell) => cell.textContent)));
+}
+
+export const keyStep = (script, key) => ({ script, act: (page) => page.keyboard.press(key) });

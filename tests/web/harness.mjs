@@ -1,0 +1,99 @@
+// What the web tests and the benchmark share: a static server for the site on 127.0.0.1 that
+// notes every request, Debian's Chromium headless through puppeteer-core, and the page's test
+// state.
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+};
+
+// Serves `root` on 127.0.0.1 at a free port. `requests` lists every path asked for.
+export async function serve(root) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    requests.push(path);
+    let file = normalize(join(root, path));
+    if (!file.startsWith(normalize(root))) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      if (statSync(file).isDirectory()) {
+        file = join(file, 'index.html');
+      }
+      const body = readFileSync(file);
+      response.writeHead(200, {
+        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
+        'Cache-Control': 'no-cache',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// Debian's Chromium, headless, with a fresh profile that is removed at close().
+export async function launch(extraArgs = []) {
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const profile = mkdtempSync(join(tmpdir(), 'zv-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    '--autoplay-policy=no-user-gesture-required', ...extraArgs];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath,
+    headless: true,
+    args,
+    ignoreDefaultArgs: ['--enable-automation'],
+    userDataDir: profile,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Waits until the game waits for key read `n` (state 'key' or 'line'), or has ended.
+export async function waitForRead(page, n, timeout = 20000) {
+  await page.waitForFunction((wanted) => {
+    const data = document.documentElement.dataset;
+    return (Number(data.zvReads || 0) >= wanted && (data.zvState === 'key' || data.zvState === 'line')) ||
+      data.zvState === 'ended';
+  }, { timeout, polling: 20 }, n);
+  return page.evaluate(() => ({ ...document.documentElement.dataset }));
+}
+
+// The canvas's pixels as RGB bytes, 640 × 480.
+export async function canvasPixels(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) {
+      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    }
+    return btoa(text);
+  });
+  return Buffer.from(rgba, 'base64');
+}
