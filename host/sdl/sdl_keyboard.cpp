@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_keyboard.hpp"
 
 #include "host/cp850.hpp"
+#include "host/typed_text.hpp"
 
 namespace zv::host {
 namespace {
@@ -91,20 +92,7 @@ bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers) {
 }
 
 std::vector<KeyEvent> keys_of_text(std::string_view utf8) {
-    std::vector<KeyEvent> keys;
-    while (!utf8.empty()) {
-        std::size_t length = 0;
-        const std::optional<char32_t> cp = decode_utf8(utf8, length);
-        if (!cp) {
-            utf8.remove_prefix(1);
-            continue;
-        }
-        utf8.remove_prefix(length);
-        if (const auto byte = unicode_to_cp850(*cp)) {
-            keys.push_back(KeyEvent::of_char(*byte));
-        }
-    }
-    return keys;
+    return keys_of_typed_text(utf8);
 }
 
 } // namespace zv::host

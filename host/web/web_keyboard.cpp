@@ -1,6 +1,7 @@
 #include "host/web/web_keyboard.hpp"
 
 #include "host/cp850.hpp"
+#include "host/typed_text.hpp"
 
 #include <array>
 #include <utility>
@@ -32,22 +33,9 @@ std::optional<KeyEvent> key_of_dom_name(std::string_view name) {
 }
 
 std::vector<KeyEvent> keys_of_page_text(std::string_view utf8) {
-    std::vector<KeyEvent> keys;
-    while (!utf8.empty()) {
-        std::size_t length = 0;
-        const std::optional<char32_t> code_point = decode_utf8(utf8, length);
-        if (!code_point) {
-            utf8.remove_prefix(1);
-            continue;
-        }
-        utf8.remove_prefix(length);
-        if (*code_point == U'\n' || *code_point == U'\r') {
-            continue;
-        }
-        if (const auto byte = unicode_to_cp850(*code_point)) {
-            keys.push_back(KeyEvent::of_char(*byte));
-        }
-    }
+    // Line breaks in the field are Enter presses the page reports on its own.
+    std::vector<KeyEvent> keys = keys_of_typed_text(utf8);
+    std::erase_if(keys, [](const KeyEvent& key) { return key.code == '\n' || key.code == '\r'; });
     return keys;
 }
 
