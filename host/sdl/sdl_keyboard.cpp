@@ -1,6 +1,5 @@
 #include "host/sdl/sdl_keyboard.hpp"
 
-#include "host/cp850.hpp"
 #include "host/typed_text.hpp"
 
 namespace zv::host {

@@ -1,6 +1,5 @@
 #include "host/web/web_keyboard.hpp"
 
-#include "host/cp850.hpp"
 #include "host/typed_text.hpp"
 
 #include <array>
