@@ -34,23 +34,6 @@ to_score_line() {
     sleep 0.5
 }
 
-# Plays 19 questions answered right, read off the window, up to the name prompt.
-to_name_prompt() {
-    for _ in $(seq 19); do
-        keys x
-        local answer=""
-        for _ in $(seq 50); do
-            sleep 0.05
-            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
-        done
-        [ -n "$answer" ] || fail "no question of the bank on the screen"
-        keys "${answer%% *}"
-        sleep 1.1 # the right answer's tune
-    done
-    keys x x # the twentieth title key; the score line
-    sleep 0.5
-}
-
 rm -f "$records"
 start_game
 end_game close "title screen"
@@ -84,14 +67,14 @@ end_game close "goodbye screen"
 [ ! -e "$records" ] || fail "a records file was written"
 
 start_game
-to_name_prompt
+play_to_name_prompt
 keys A n a
 sleep 0.2
 end_game close "name prompt"
 [ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
 
 start_game
-to_name_prompt
+play_to_name_prompt
 keys E v a Return x
 sleep 0.3
 end_game close "credits"
@@ -103,7 +86,7 @@ grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
 # report is still printed and the status is 1.
 rm -rf "$TEST_HOME/Desktop"
 start_game
-to_name_prompt
+play_to_name_prompt
 keys E v a Return
 sleep 0.3
 kill -s TERM "$GAME_PID"

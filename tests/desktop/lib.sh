@@ -89,3 +89,21 @@ differing_pixels() {
 pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
+
+# Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
+play_to_name_prompt() {
+    local answer
+    for _ in $(seq 19); do
+        keys x
+        answer=""
+        for _ in $(seq 100); do
+            sleep 0.05
+            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+        done
+        [ -n "$answer" ] || fail "no question of the bank on the screen"
+        keys "${answer%% *}"
+        sleep 1.1 # the right answer's tune
+    done
+    keys x x # the twentieth title key; the score line
+    sleep 0.5
+}

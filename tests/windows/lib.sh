@@ -103,24 +103,6 @@ other_window() {
     return 1
 }
 
-# Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
-play_to_name_prompt() {
-    local answer
-    for _ in $(seq 19); do
-        keys x
-        answer=""
-        for _ in $(seq 100); do
-            sleep 0.05
-            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
-        done
-        [ -n "$answer" ] || fail "no question of the bank on the screen"
-        keys "${answer%% *}"
-        sleep 1.1 # the right answer's tune
-    done
-    keys x x # the twentieth title key; the score line
-    sleep 0.5
-}
-
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
