@@ -21,7 +21,7 @@ string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${style}<
 write_if_different(${SITE}/index.html "${page}")
 
 set(script "")
-foreach(part audio.js records.js page.js)
+foreach(part audio.js records.js speech.js page.js)
     file(READ ${SOURCE}/${part} text)
     string(APPEND script "${text}")
 endforeach()

@@ -10,14 +10,17 @@ export const startTick = 786520;
 export const date = '01-01-2000';
 
 // Runs the replay tool on `lines` (script lines). With `shots`, keeps the shots and the records
-// file in a scratch folder that remove() takes away.
-export function replay(tool, lines, { shots = false, recordsFault = null } = {}) {
+// file in a scratch folder that remove() takes away; with `say`, logs the text for speech.
+export function replay(tool, lines, { shots = false, recordsFault = null, say = false } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'zv-replay-'));
   const script = join(folder, 'script.txt');
   writeFileSync(script, lines.join('\n') + '\n');
   const args = ['--start-tick', String(startTick), '--date', date, '--records-dir', folder];
   if (shots) {
     args.push('--shots', join(folder, 'shots'));
+  }
+  if (say) {
+    args.push('--say');
   }
   if (recordsFault) {
     args.push('--records-fault', recordsFault);

@@ -11,6 +11,8 @@
   const touchBar = document.getElementById('touch-bar');
   const muteButton = document.getElementById('mute');
   const fullScreenButton = document.getElementById('fullscreen');
+  const voiceButton = document.getElementById('voice');
+  const fieldLabel = document.getElementById('keyboard-label');
   const endedBox = document.getElementById('ended');
   const errorReport = document.getElementById('error-report');
   const root = document.documentElement;
@@ -70,7 +72,20 @@
 
   function onKeyDown(event) {
     startSound();
+    // Ctrl+Alt+S switches the voice, as on the desktop; the game never sees it.
+    if (event.ctrlKey && event.altKey && !event.metaKey && (event.key === 's' || event.key === 'S')) {
+      event.preventDefault();
+      if (!event.repeat) {
+        spoken.toggle();
+      }
+      return;
+    }
     if (leftToBrowser(event) || event.isComposing || event.keyCode === 229) {
+      return;
+    }
+    // Enter and Space press a page's button or link that has the focus.
+    if ((event.key === 'Enter' || event.key === ' ') && event.target.closest &&
+        event.target.closest('button, a')) {
       return;
     }
     if (namedKeys.has(event.key)) {
@@ -156,6 +171,39 @@
     muteButton.textContent = muted ? 'Activar sonido' : 'Silenciar';
     focusKeyboard();
   });
+
+  // ---- Speech -------------------------------------------------------------------------------
+
+  const spoken = new ZvSpokenText(document.getElementById('speech'), voiceButton);
+  voiceButton.addEventListener('click', () => {
+    spoken.toggle();
+    focusKeyboard();
+  });
+
+  // While a line is read the field has the focus and the prompt as its name, so that a screen
+  // reader says what is asked and echoes the typing; the focus then goes back where it was.
+  let lineRead = false;
+  let focusBeforeLine = null;
+
+  function startLineRead() {
+    fieldLabel.textContent = spoken.prompt.trim() || 'Escribe tu nombre';
+    focusBeforeLine = document.activeElement;
+    field.focus({ preventScroll: true });
+  }
+
+  function endLineRead() {
+    fieldLabel.textContent = 'Teclado del juego';
+    const before = focusBeforeLine;
+    focusBeforeLine = null;
+    if (before === field) {
+      return;
+    }
+    if (before && before !== document.body && before.isConnected && typeof before.focus === 'function') {
+      before.focus({ preventScroll: true });
+    } else if (document.activeElement === field) {
+      field.blur();
+    }
+  }
 
   // ---- Full screen --------------------------------------------------------------------------
 
@@ -243,18 +291,18 @@
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
       }
-      if (touchScreen) {
-        const wasShown = lineEntry.classList.contains('shown');
-        const show = state === 'line';
-        if (show !== wasShown) {
-          lineEntry.classList.toggle('shown', show);
-          document.getElementById('keyboard-label').textContent =
-            show ? 'Escribe tu nombre' : 'Teclado del juego';
-          if (show) {
-            field.focus({ preventScroll: true });
-          } else {
-            field.blur();
-          }
+      const line = state === 'line';
+      if (line !== lineRead) {
+        lineRead = line;
+        if (touchScreen) {
+          lineEntry.classList.toggle('shown', line);
+        }
+        if (line) {
+          startLineRead();
+        } else {
+          endLineRead();
+        }
+        if (touchScreen) {
           fitPicture();
         }
       }
@@ -312,11 +360,9 @@
       }
     },
     listRecords: null, // set by the host: bytes -> [[name, score, date], ...]
-    // The printed text ('line', 'prompt' or 'clear'), for the screen reader's live region
-    // (#speech); not used yet.
+    // The printed text ('line', 'prompt' or 'clear'), for the screen reader and the voice.
     say(kind, text) {
-      void kind;
-      void text;
+      spoken.say(kind, text);
     },
     closeDisplay() {
       // The picture stays on the page; the game no longer draws on it.

@@ -1,0 +1,164 @@
+// A whole game played with the keyboard from what a screen reader finds in Chromium's
+// accessibility tree: the question and its options in the live region, answered from the
+// question bank; the verdict; the name field focused and named by the prompt. At every key read
+// the live region holds the lines said since the last clear, as the replay tool logs them with
+// --say. The page's voice (a speech synthesis stub) says the same lines, a clear cancels, and the
+// setting outlives a reload.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import { accessibilityView } from './accessibility.mjs';
+import { launch, serve, waitForRead } from './harness.mjs';
+import { gameUrl, openPage, site, tool } from './game_driver.mjs';
+import { replay } from './replay.mjs';
+
+const spokenQuestion = process.env.ZV_SPOKEN_QUESTION;
+const title = '¿ZELVORANTIQUEMBRASOL?';
+const name = 'Ana';
+
+let server;
+let browser;
+before(async () => {
+  server = await serve(site);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The right option of the question whose two lines these are, from the question bank.
+function rightOption(question, options) {
+  try {
+    return execFileSync(spokenQuestion, [question, options], { encoding: 'utf8' }).trim();
+  } catch {
+    return null;
+  }
+}
+
+const readsSoFar = (page) => page.evaluate(() => Number(document.documentElement.dataset.zvReads || 0));
+
+// The live region's lines at each key read, from the replay tool's say events.
+function regionAtReads(events) {
+  const regions = [];
+  let lines = [];
+  let reads = 0;
+  for (const event of events) {
+    if (event.event === 'read') {
+      regions[++reads] = [...lines];
+    } else if (event.event === 'say') {
+      lines = event.kind === 'clear' ? [] : [...lines, event.text];
+    }
+  }
+  return regions;
+}
+
+test('a whole game from the accessibility tree with the keyboard; the voice', async () => {
+  const { page, errors } = await openPage(browser, server.origin, { scripts: ['speech_stub.js'] });
+  const cdp = await page.createCDPSession();
+  await page.goto(gameUrl(server.origin));
+
+  const script = [];
+  const regions = [];
+  const verdicts = [];
+  let questions = 0;
+  let focusBeforeName = null;
+  for (let n = 1; ; ++n) {
+    const state = await waitForRead(page, n);
+    if (state.zvState === 'ended') {
+      break;
+    }
+    assert.ok(n < 100, 'the game ends');
+    const view = await accessibilityView(cdp);
+    assert.equal(view.live, 'polite');
+    regions[n] = view.lines;
+    const last = (view.lines.at(-1) || '').trim();
+    if (n === 1) {
+      assert.deepEqual(view.lines.map((line) => line.trim()), [title]);
+      assert.equal(view.find('button', 'Voz').pressed, 'false');
+      await page.keyboard.down('Control');
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('s');
+      await page.keyboard.up('Alt');
+      await page.keyboard.up('Control');
+      assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'true');
+    }
+    const digit = view.lines.length === 2 ? rightOption(view.lines[0], view.lines[1]) : null;
+    if (digit) {
+      ++questions;
+      script.push(`key ${digit}`);
+      await page.keyboard.press(digit);
+      // The verdict, in the region while its tune plays.
+      let verdict = null;
+      while (verdict === null && (await readsSoFar(page)) === n) {
+        verdict = (await accessibilityView(cdp)).lines.map((line) => line.trim())
+          .find((line) => line === 'BIEN, MUY BIEN' || line === 'MAL, MUY MAL') || null;
+      }
+      verdicts.push(verdict);
+    } else if (last === 'NOMBRE:') {
+      // The name field: focused, named by the prompt; the focus then goes back.
+      assert.deepEqual(view.focused, { role: 'textbox', name: 'NOMBRE:', live: undefined,
+        pressed: undefined, focused: true });
+      for (const character of name) {
+        script.push(`type ${character}`);
+        await page.keyboard.type(character);
+        await waitForRead(page, ++n);
+      }
+      script.push('key enter');
+      await page.keyboard.press('Enter');
+      await waitForRead(page, n + 1);
+      assert.equal((await accessibilityView(cdp)).focused?.name, focusBeforeName);
+    } else {
+      if (last.startsWith('HAS LOGRADO')) {
+        // Away from the field, to see it come back after the name.
+        await page.focus('#voice');
+        focusBeforeName = (await accessibilityView(cdp)).focused?.name;
+        assert.equal(focusBeforeName, 'Voz');
+      }
+      const key = last === title ? '5' : 'x';
+      script.push(`key ${key}`);
+      await page.keyboard.press(key);
+    }
+  }
+  assert.equal(questions, 19);
+  assert.deepEqual(verdicts, Array(19).fill('BIEN, MUY BIEN'));
+
+  // The same keys in the replay tool: the region held what it says, read by read.
+  const run = replay(tool, script, { say: true });
+  run.remove();
+  const expected = regionAtReads(run.events);
+  assert.equal(regions.length, expected.length, 'as many key reads');
+  for (let n = 1; n < expected.length; ++n) {
+    if (regions[n] !== undefined) {
+      assert.deepEqual(regions[n], expected[n], `the live region at key read ${n}`);
+    }
+  }
+  const exit = run.events.find((event) => event.event === 'exit');
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.zvStatus), String(exit.status));
+  const said = run.events.filter((event) => event.event === 'say');
+  assert.ok(said.some((event) => event.text.includes('HAS LOGRADO')), 'the score line');
+  assert.ok(said.some((event) => event.text.includes('VOLVER A JUGAR')), 'the replay prompt');
+  assert.ok(said.some((event) => event.text.trim() === `NOMBRE:       ${name}`), 'the name');
+
+  // The voice, switched on at the first key read: the title on the screen again, then every
+  // line and prompt said after it in Spanish, each clear a cancel.
+  const voice = (text) => ['speak', text.trim(), 'es-ES', 'Español'];
+  const spoken = [voice(title), ...said.filter((event) => event.n >= 1)
+    .map((event) => (event.kind === 'clear' ? ['cancel'] : voice(event.text)))];
+  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), spoken);
+
+  // The setting outlives a reload; the button switches it off, and that outlives one too.
+  await page.reload();
+  await waitForRead(page, 1);
+  assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'true');
+  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), [voice(title)]);
+  await page.click('#voice');
+  assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');
+  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), [voice(title), ['cancel']]);
+  await page.reload();
+  await waitForRead(page, 1);
+  assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');
+  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
