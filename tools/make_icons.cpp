@@ -1,7 +1,8 @@
 // make_icons: the desktop icons, made from the game's own logo (the film camera on its stand).
 // The start-up sequence draws the logo on a console screen exactly as the game does; the camera
 // is cropped onto a square with a margin and scaled down to each icon size with a box filter,
-// blue on a transparent background, as RGBA PNGs.
+// blue with a white rim round every stroke on a transparent background, as RGBA PNGs. The rim
+// keeps the dark blue logo visible on a dark panel; on a light one it melts into the panel.
 //
 // Usage: make_icons OUTPUT_DIR   writes OUTPUT_DIR/NxN.png for every size.
 #include "console/console.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,13 +27,22 @@ namespace {
 using zv::host::Frame;
 
 constexpr std::array<int, 7> icon_sizes = {16, 24, 32, 48, 64, 128, 256};
-// Empty border round the camera, as a share of its larger extent.
-constexpr double margin_share = 0.08;
+// Empty border round the camera, as a share of its larger extent: wide enough for the rim on the
+// smallest icon.
+constexpr double margin_share = 0.125;
 // Stroke width in icon pixels: the game's one-pixel lines would vanish when scaled down, so
 // they are widened to at least one icon pixel, and to size / 64 on the large icons.
 double stroke_width(int size) {
     return std::max(1.0, size / 64.0);
 }
+// Width of the white rim on each side of a stroke, in icon pixels.
+double rim_width(int size) {
+    return std::max(1.0, size / 80.0);
+}
+constexpr zv::host::Rgb rim_colour = zv::host::palette[15];
+// The strokes' coverage is raised by this factor before it is laid over the rim: a thin line
+// that the box filter spreads over two pixels would otherwise turn pale blue on white.
+constexpr double stroke_gain = 1.6;
 
 // A square of the screen, true where the logo has a pixel.
 struct Mask {
@@ -132,9 +143,16 @@ std::vector<double> box_filter(const Mask& mask, int size) {
     return coverage;
 }
 
-// Writes the coverage as an RGBA PNG in the logo's colour.
-bool write_icon(const std::vector<double>& coverage, int size, const std::filesystem::path& path,
-                zv::host::Rgb colour) {
+// One channel of the logo's colour laid over the rim's, by the logo's coverage.
+png_byte over_rim(std::uint8_t logo, std::uint8_t rim, double logo_alpha, double alpha) {
+    return static_cast<png_byte>(
+        std::lround((logo * logo_alpha + rim * (alpha - logo_alpha)) / std::max(alpha, 1e-9)));
+}
+
+// Writes the strokes' coverage in the logo's colour over the rim's coverage in the rim's colour
+// (the rim covers the strokes and a band round them) as an RGBA PNG.
+bool write_icon(const std::vector<double>& strokes, const std::vector<double>& rim, int size,
+                const std::filesystem::path& path, zv::host::Rgb colour) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         return false;
@@ -158,12 +176,14 @@ bool write_icon(const std::vector<double>& coverage, int size, const std::filesy
     std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const double c = std::clamp(coverage[static_cast<std::size_t>(y * size + x)], 0.0, 1.0);
+            const auto at = static_cast<std::size_t>(y * size + x);
+            const double logo_alpha = std::clamp(strokes[at] * stroke_gain, 0.0, 1.0);
+            const double alpha = std::max(logo_alpha, std::clamp(rim[at], 0.0, 1.0));
             png_byte* p = &row[static_cast<std::size_t>(x) * 4];
-            p[0] = colour.red;
-            p[1] = colour.green;
-            p[2] = colour.blue;
-            p[3] = static_cast<png_byte>(std::lround(c * 255));
+            p[0] = over_rim(colour.red, rim_colour.red, logo_alpha, alpha);
+            p[1] = over_rim(colour.green, rim_colour.green, logo_alpha, alpha);
+            p[2] = over_rim(colour.blue, rim_colour.blue, logo_alpha, alpha);
+            p[3] = static_cast<png_byte>(std::lround(alpha * 255));
         }
         png_write_row(png, row.data());
     }
@@ -187,9 +207,11 @@ int main(int argc, char** argv) {
     for (const int size : icon_sizes) {
         const double screen_per_icon = static_cast<double>(mask.side) / size;
         const double radius = (stroke_width(size) * screen_per_icon - 1) / 2;
-        const auto coverage = box_filter(dilate(mask, radius), size);
+        const double rim_radius = radius + rim_width(size) * screen_per_icon;
+        const auto strokes = box_filter(dilate(mask, radius), size);
+        const auto rim = box_filter(dilate(mask, rim_radius), size);
         const auto path = out / (std::to_string(size) + "x" + std::to_string(size) + ".png");
-        if (!write_icon(coverage, size, path, logo_colour)) {
+        if (!write_icon(strokes, rim, size, path, logo_colour)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
             return 1;
         }
