@@ -1,4 +1,5 @@
 #include "host/sdl/sdl_keyboard.hpp"
+#include "host/typed_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 using zv::host::Key;
 using zv::host::key_of_press;
 using zv::host::KeyEvent;
-using zv::host::keys_of_text;
+using zv::host::keys_of_typed_text;
 using zv::host::toggles_full_screen;
 using zv::host::toggles_speech;
 
@@ -100,7 +101,7 @@ TEST(SdlKeyboard, TextInputBecomesCodePage850Keys) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> codes;
-        for (const KeyEvent& k : keys_of_text(c.utf8)) {
+        for (const KeyEvent& k : keys_of_typed_text(c.utf8)) {
             EXPECT_EQ(k.key, Key::character);
             codes.push_back(k.code);
         }

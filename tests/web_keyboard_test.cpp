@@ -1,6 +1,9 @@
+#include "host/typed_text.hpp"
 #include "host/web/web_keyboard.hpp"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace zv::host {
 namespace {
@@ -35,10 +38,10 @@ TEST(WebKeyboard, TextInCodePage850OneKeyACharacter) {
     const std::vector<KeyEvent> expected = {KeyEvent::of_char('I'), KeyEvent::of_char(0xA4),
                                             KeyEvent::of_char(0xA0), KeyEvent::of_char(0xA8),
                                             KeyEvent::of_char(' ')};
-    EXPECT_EQ(keys_of_page_text("I\xC3\xB1\xC3\xA1\xE2\x82\xAC\xC2\xBF\n\xF0\x9F\x98\x80 "),
+    EXPECT_EQ(keys_of_typed_text("I\xC3\xB1\xC3\xA1\xE2\x82\xAC\xC2\xBF\n\xF0\x9F\x98\x80 "),
               expected);
-    EXPECT_TRUE(keys_of_page_text("").empty());
-    EXPECT_EQ(keys_of_page_text("\xC3"), std::vector<KeyEvent>{}); // cut short
+    EXPECT_TRUE(keys_of_typed_text("").empty());
+    EXPECT_EQ(keys_of_typed_text("\xC3"), std::vector<KeyEvent>{}); // cut short
 }
 
 } // namespace

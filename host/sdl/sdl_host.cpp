@@ -2,6 +2,7 @@
 
 #include "host/sdl/sdl_keyboard.hpp"
 #include "host/synth/square_wave_synth.hpp"
+#include "host/typed_text.hpp"
 
 #include <SDL.h>
 
@@ -85,7 +86,7 @@ void SdlHost::handle(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        for (const KeyEvent& k : keys_of_text(event.text.text)) {
+        for (const KeyEvent& k : keys_of_typed_text(event.text.text)) {
             keys_.push_back(k);
         }
         break;

@@ -1,7 +1,5 @@
 #include "host/sdl/sdl_keyboard.hpp"
 
-#include "host/typed_text.hpp"
-
 namespace zv::host {
 namespace {
 
@@ -88,10 +86,6 @@ bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers) {
 
 bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers) {
     return key == SDLK_s && (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) != 0;
-}
-
-std::vector<KeyEvent> keys_of_text(std::string_view utf8) {
-    return keys_of_typed_text(utf8);
 }
 
 } // namespace zv::host

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace zv::host {
 
@@ -23,9 +22,5 @@ bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers);
 
 // Ctrl+Alt+S switches speech on and off; the game does not see it.
 bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers);
-
-// The code page 850 characters of a text input event, one key each; characters that code page
-// 850 cannot hold are left out.
-std::vector<KeyEvent> keys_of_text(std::string_view utf8);
 
 } // namespace zv::host

@@ -1,6 +1,7 @@
 #include "host/web/web_host.hpp"
 
 #include "host/palette.hpp"
+#include "host/typed_text.hpp"
 #include "host/web/page_bridge.hpp"
 #include "host/web/web_keyboard.hpp"
 #include "host/web/web_records_file.hpp"
@@ -65,7 +66,7 @@ void WebHost::take_input() {
         }
         const std::string_view text(buffer.data());
         if (kind == 1) {
-            for (const KeyEvent& key : keys_of_page_text(text)) {
+            for (const KeyEvent& key : keys_of_typed_text(text)) {
                 keys_.push_back(key);
             }
         } else if (const auto key = key_of_dom_name(text)) {

@@ -1,7 +1,5 @@
 #include "host/web/web_keyboard.hpp"
 
-#include "host/typed_text.hpp"
-
 #include <array>
 #include <utility>
 
@@ -29,13 +27,6 @@ std::optional<KeyEvent> key_of_dom_name(std::string_view name) {
         }
     }
     return std::nullopt;
-}
-
-std::vector<KeyEvent> keys_of_page_text(std::string_view utf8) {
-    // Line breaks in the field are Enter presses the page reports on its own.
-    std::vector<KeyEvent> keys = keys_of_typed_text(utf8);
-    std::erase_if(keys, [](const KeyEvent& key) { return key.code == '\n' || key.code == '\r'; });
-    return keys;
 }
 
 } // namespace zv::host
