@@ -47,8 +47,7 @@ PosixRecordsFile::~PosixRecordsFile() {
     }
 }
 
-bool PosixRecordsFile::lock() {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait_;
+bool PosixRecordsFile::lock(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             return true;
@@ -83,7 +82,7 @@ int PosixRecordsFile::open(bool& created) {
             close();
             return error;
         }
-        if (!lock()) {
+        if (!lock(deadline)) {
             close();
             return error_access_refused;
         }

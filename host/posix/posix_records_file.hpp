@@ -30,8 +30,8 @@ public:
     void remove() override;
 
 private:
-    // Takes the lock on the open file, polling until the wait is over.
-    bool lock();
+    // Takes the lock on the open file, polling until `deadline`.
+    bool lock(std::chrono::steady_clock::time_point deadline);
 
     std::string path_;
     std::chrono::milliseconds lock_wait_;
