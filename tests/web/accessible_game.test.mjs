@@ -6,26 +6,17 @@
 // setting outlives a reload.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { accessibilityView } from './accessibility.mjs';
-import { launch, serve, waitForRead } from './harness.mjs';
-import { gameUrl, openPage, site, tool } from './game_driver.mjs';
+import { waitForRead } from './harness.mjs';
+import { gameUrl, openPage, servedSiteAndBrowser, tool } from './game_driver.mjs';
 import { replay } from './replay.mjs';
 
 const spokenQuestion = process.env.ZV_SPOKEN_QUESTION;
 const title = '¿ZELVORANTIQUEMBRASOL?';
 const name = 'Ana';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = servedSiteAndBrowser();
 
 // The right option of the question whose two lines these are, from the question bank.
 function rightOption(question, options) {
@@ -54,6 +45,7 @@ function regionAtReads(events) {
 }
 
 test('a whole game from the accessibility tree with the keyboard; the voice', async () => {
+  const { server, browser } = shared;
   const { page, errors } = await openPage(browser, server.origin, { scripts: ['speech_stub.js'] });
   const cdp = await page.createCDPSession();
   await page.goto(gameUrl(server.origin));

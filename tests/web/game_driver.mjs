@@ -3,12 +3,28 @@
 // one of the tool's shots of those waits, and at the end its final shot.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { canvasPixels, waitForRead } from './harness.mjs';
+import { after, before } from 'node:test';
+import { canvasPixels, launch, serve, waitForRead } from './harness.mjs';
 import { date, replay, startTick } from './replay.mjs';
 
 export const tool = process.env.ZV_REPLAY;
 export const site = process.env.ZV_WEB_SITE;
 export const audioAnalysis = process.env.ZV_AUDIO_ANALYSIS;
+
+// The site served and one browser started for all the tests of a file: `server` and `browser`
+// of the returned object are there once the file's tests run.
+export function servedSiteAndBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serve(site);
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
 
 export const gameUrl = (origin) => `${origin}/?start-tick=${startTick}&date=${date}`;
 

@@ -3,21 +3,12 @@
 // as code page 850; after a reload the page lists it and offers the desktop's bytes; the site
 // loads nothing from elsewhere, works offline and can be installed.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, serve, waitForRead } from './harness.mjs';
-import { downloadedRecords, gameUrl, keyStep, listedRecords, openPage, playGame, site, tool } from './game_driver.mjs';
+import { test } from 'node:test';
+import { waitForRead } from './harness.mjs';
+import { downloadedRecords, gameUrl, keyStep, listedRecords, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = servedSiteAndBrowser();
 
 // One character of the name as the keyboard gives it: plain keys, a composition, a dead key.
 function nameStep(character, cdp) {
@@ -49,6 +40,7 @@ function nameStep(character, cdp) {
 }
 
 test('a top-band game with the keyboard, its records line, the list, the download, offline', async () => {
+  const { server, browser } = shared;
   const { page, outside, errors } = await openPage(browser, server.origin);
   const cdp = await page.createCDPSession();
   const plan = planGame(tool, (question) => (question === 4 ? 'wrong' : 'right'));

@@ -8,21 +8,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { launch, serve } from './harness.mjs';
-import { audioAnalysis, gameUrl, openPage, playGame, site, tool } from './game_driver.mjs';
+import { test } from 'node:test';
+import { audioAnalysis, gameUrl, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = servedSiteAndBrowser();
 
 const tap = (script, key) => ({ script, act: (page) => page.tap(`#touch-bar button[data-key="${key}"]`) });
 
@@ -47,6 +37,7 @@ async function capturedSamples(page) {
 }
 
 test('a top-band game with the touch bar and the device keyboard; its sound', async () => {
+  const { server, browser } = shared;
   const { page, outside, errors } = await openPage(browser, server.origin, {
     touch: true, scripts: ['./audio_capture.js'],
   });
