@@ -14,15 +14,14 @@ Console::Console(host::Host& host) : host_(host), music_(host) {}
 void Console::clear() {
     // Text printed without ending its line is still said before the screen goes.
     if (const std::string rest = spoken_.unended(screen_); !rest.empty()) {
-        host_.say(host::SpeechKind::line, host::cp850_to_utf8(rest));
-        said_since_clear_ = true;
-    }
-    if (said_since_clear_) {
-        host_.say(host::SpeechKind::clear, {});
-        said_since_clear_ = false;
+        say(host::SpeechKind::line, rest);
     }
     screen_.clear();
     spoken_.restart(screen_);
+    if (said_since_clear_) {
+        say(host::SpeechKind::clear, {});
+        said_since_clear_ = false;
+    }
 }
 
 void Console::print_line(std::string_view cp850) {
@@ -41,17 +40,32 @@ void Console::empty_lines(int count) {
     }
 }
 
+void Console::say(host::SpeechKind kind, std::string_view cp850) {
+    const std::string text = host::cp850_to_utf8(spoken_form(cp850));
+    std::string screen;
+    for (const std::string& line : spoken_.screen_lines(screen_)) {
+        screen += (screen.empty() ? "" : "\n") + host::cp850_to_utf8(spoken_form(line));
+    }
+    // Only a clear that comes straight after the player's key stops what is being said; one
+    // the game makes by itself, after saying something, lets it be heard to its end.
+    const bool stops =
+        kind == host::SpeechKind::echo || (kind == host::SpeechKind::clear && key_unanswered_);
+    host_.say({kind, text, stops, screen});
+    key_unanswered_ = false;
+    if (kind != host::SpeechKind::clear) {
+        said_since_clear_ = true;
+    }
+}
+
 void Console::say_ended_line() {
     if (const std::string text = spoken_.take_ended_line(screen_); !text.empty()) {
-        host_.say(host::SpeechKind::line, host::cp850_to_utf8(text));
-        said_since_clear_ = true;
+        say(host::SpeechKind::line, text);
     }
 }
 
 void Console::say_prompt() {
     if (const auto text = spoken_.take_prompt(screen_)) {
-        host_.say(host::SpeechKind::prompt, host::cp850_to_utf8(*text));
-        said_since_clear_ = true;
+        say(host::SpeechKind::prompt, *text);
     }
 }
 
@@ -60,6 +74,7 @@ host::KeyEvent Console::next_key(host::KeyReader reader) {
     if (!key) {
         throw HostClosed{};
     }
+    key_unanswered_ = true;
     return *key;
 }
 
@@ -71,8 +86,11 @@ std::string Console::read_key() {
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
     say_prompt();
-    // The editor ends the line with Enter; the whole row, prompt and echo, is then said.
-    std::string line = edit_line(screen_, [this] { return next_key(host::KeyReader::line); });
+    // Each character is said as it is typed or erased; the editor ends the line with Enter, and
+    // the whole row, prompt and name, is then said.
+    std::string line = edit_line(
+        screen_, [this] { return next_key(host::KeyReader::line); },
+        [this](std::string_view typed) { say(host::SpeechKind::echo, typed); });
     say_ended_line();
     return first_field(line);
 }

@@ -73,11 +73,13 @@ private:
     // before a read.
     void say_ended_line();
     void say_prompt();
+    void say(host::SpeechKind kind, std::string_view cp850);
 
     host::Host& host_;
     Screen screen_;
     SpokenText spoken_;
     bool said_since_clear_ = false;
+    bool key_unanswered_ = false; // a key was read and nothing has been said since
     RandomGenerator random_;
     MusicPlayer music_;
 };

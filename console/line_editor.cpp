@@ -15,7 +15,13 @@ void erase_last(Screen& screen, std::string& line) {
 }
 } // namespace
 
-std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& next_key) {
+std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& next_key,
+                      const std::function<void(std::string_view)>& typed) {
+    const auto tell = [&typed](std::string_view text) {
+        if (typed && !text.empty()) {
+            typed(text);
+        }
+    };
     std::string line;
     for (;;) {
         screen.invert_at_cursor();
@@ -31,7 +37,9 @@ std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& nex
         if (key.key == host::Key::left ||
             (key.key == host::Key::character && key.code == backspace)) {
             if (!line.empty()) {
+                const std::string erased(1, line.back());
                 erase_last(screen, line);
+                tell(erased);
             }
         } else if (key.key != host::Key::character) {
             // Other keys without a character are ignored.
@@ -39,14 +47,17 @@ std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& nex
             screen.new_line();
             return line;
         } else if (key.code == escape) {
+            const std::string erased = line;
             while (!line.empty()) {
                 erase_last(screen, line);
             }
+            tell(erased);
         } else if (key.code < 0x20) {
             // Tab and the other control characters are ignored.
         } else if (line.size() < line_editor_limit) {
             line += static_cast<char>(key.code);
             screen.put_char(key.code);
+            tell(std::string_view(line).substr(line.size() - 1));
         }
     }
 }

@@ -24,8 +24,20 @@ struct Date {
 enum class KeyReader { key, line };
 
 // What the console hands on for speech: a line as it is ended, the text of an unended row when a
-// key or a line is then read, or the screen being cleared (its text is empty).
-enum class SpeechKind { line, prompt, clear };
+// key or a line is then read, the screen being cleared (its text is empty), or the characters the
+// player just typed or erased in the line editor.
+enum class SpeechKind { line, prompt, clear, echo };
+
+struct Speech {
+    SpeechKind kind = SpeechKind::line;
+    std::string_view text; // UTF-8
+    // Stop what is still being said first: the player's key caused this (a clear right after a
+    // key was read, an echo). A clear the game makes by itself lets what is said run to its end.
+    bool stops = false;
+    // What switching speech on or hearing the screen again reads now: the lines since the last
+    // clear, one a line ('\n' between them), then the text of the unended row when there is one.
+    std::string_view screen;
+};
 
 class Host {
 public:
@@ -65,7 +77,7 @@ public:
 
     // The text the console prints, in UTF-8, for the player's screen reader or speech. A host that
     // does not speak ignores it. It must neither wait nor change anything the game sees.
-    virtual void say(SpeechKind, std::string_view) {}
+    virtual void say(const Speech&) {}
 };
 
 } // namespace zv::host

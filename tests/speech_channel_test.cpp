@@ -54,6 +54,10 @@ public:
         calls_->add(utf8);
         return calls_->speaks;
     }
+    bool speak_character(const std::string& utf8) override {
+        calls_->add("char " + utf8);
+        return calls_->speaks;
+    }
     bool stop() override {
         calls_->add("stop");
         return true;
@@ -78,13 +82,28 @@ struct Messages {
     }
 };
 
+// The console's events, with the screen's text as it stands after each.
+Speech line(std::string_view text, std::string_view screen) {
+    return {SpeechKind::line, text, false, screen};
+}
+Speech prompt(std::string_view text, std::string_view screen) {
+    return {SpeechKind::prompt, text, false, screen};
+}
+Speech clear(bool stops) {
+    return {SpeechKind::clear, {}, stops, {}};
+}
+Speech echo(std::string_view text, std::string_view screen) {
+    return {SpeechKind::echo, text, true, screen};
+}
+
 TEST(SpeechChannel, OffSaysNothingAndDoesNotConnect) {
     auto calls = std::make_shared<Calls>();
     {
         SpeechChannel channel(std::make_unique<FakeEngine>(calls), false);
-        channel.say(SpeechKind::line, "uno");
-        channel.say(SpeechKind::clear, "");
-        channel.say(SpeechKind::prompt, "dos");
+        channel.say(line("uno", "uno"));
+        channel.say(clear(true));
+        channel.say(prompt("dos", "dos"));
+        channel.repeat();
     }
     EXPECT_TRUE(calls->seen.empty());
 }
@@ -92,47 +111,58 @@ TEST(SpeechChannel, OffSaysNothingAndDoesNotConnect) {
 TEST(SpeechChannel, SwitchingOnSpeaksTheScreenThenWhatComes) {
     auto calls = std::make_shared<Calls>();
     SpeechChannel channel(std::make_unique<FakeEngine>(calls), false);
-    channel.say(SpeechKind::line, "antes");
-    channel.say(SpeechKind::clear, "");
-    channel.say(SpeechKind::line, "  HAS LOGRADO : 150  PUNTOS");
-    channel.say(SpeechKind::prompt, "   NOMBRE:");
+    channel.say(line("antes", "antes"));
+    channel.say(clear(true));
+    channel.say(line("  HAS LOGRADO : 150  PUNTOS", "  HAS LOGRADO : 150  PUNTOS"));
+    channel.say(prompt("   NOMBRE:", "  HAS LOGRADO : 150  PUNTOS\n   NOMBRE:"));
     channel.switch_to(true);
     EXPECT_TRUE(channel.on());
-    const std::vector<std::string> first = {"connect", "stop", "  HAS LOGRADO : 150  PUNTOS",
-                                            "   NOMBRE:"};
-    EXPECT_EQ(calls->wait_for(4), first);
-    channel.say(SpeechKind::line, "   NOMBRE:       Ana");
-    std::vector<std::string> all = first;
+    std::vector<std::string> all = {"connect", "stop", "Voz activada",
+                                    "  HAS LOGRADO : 150  PUNTOS", "   NOMBRE:"};
+    EXPECT_EQ(calls->wait_for(all.size()), all);
+    // Typing: each character stops what is said and is said as a character.
+    channel.say(echo("A", "  HAS LOGRADO : 150  PUNTOS\n   NOMBRE:       A"));
+    all.insert(all.end(), {"stop", "char A"});
+    EXPECT_EQ(calls->wait_for(all.size()), all);
+    channel.say(line("   NOMBRE:       Ana", "  HAS LOGRADO : 150  PUNTOS\n   NOMBRE:       Ana"));
     all.push_back("   NOMBRE:       Ana");
-    EXPECT_EQ(calls->wait_for(5), all);
-    channel.say(SpeechKind::clear, "");
-    channel.say(SpeechKind::line, "QUE TENGAS UN BUEN DÍA");
+    EXPECT_EQ(calls->wait_for(all.size()), all);
+    // Hearing it again: the screen as the console last gave it.
+    channel.repeat();
+    all.insert(all.end(), {"stop", "  HAS LOGRADO : 150  PUNTOS", "   NOMBRE:       Ana"});
+    EXPECT_EQ(calls->wait_for(all.size()), all);
+    channel.say(clear(true));
+    channel.say(line("QUE TENGAS UN BUEN DÍA", "QUE TENGAS UN BUEN DÍA"));
     all.insert(all.end(), {"stop", "QUE TENGAS UN BUEN DÍA"});
-    EXPECT_EQ(calls->wait_for(7), all);
+    EXPECT_EQ(calls->wait_for(all.size()), all);
     channel.switch_to(false);
-    all.push_back("stop");
-    EXPECT_EQ(calls->wait_for(8), all);
-    channel.say(SpeechKind::line, "nada");
+    all.insert(all.end(), {"stop", "Voz desactivada"});
+    EXPECT_EQ(calls->wait_for(all.size()), all);
+    channel.say(line("nada", "nada"));
+    channel.repeat();
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(calls->wait_for(8), all);
+    EXPECT_EQ(calls->wait_for(all.size() + 1), all);
 }
 
-TEST(SpeechChannel, ClearDropsWhatWasNotYetSaid) {
+TEST(SpeechChannel, OnlyTheClearAfterAKeyDropsWhatWasNotYetSaid) {
     auto calls = std::make_shared<Calls>();
     calls->hang = true; // everything queues behind the connect
     SpeechChannel channel(std::make_unique<FakeEngine>(calls), true);
-    channel.say(SpeechKind::line, "pregunta");
+    channel.say(line("pregunta", "pregunta"));
     calls->wait_for(1);
-    channel.say(SpeechKind::line, "opciones");
-    channel.say(SpeechKind::clear, "");
-    channel.say(SpeechKind::line, "BIEN, MUY BIEN");
+    channel.say(line("opciones", "pregunta\nopciones"));
+    channel.say(clear(true)); // the player's answer
+    channel.say(line("BIEN, MUY BIEN", "BIEN, MUY BIEN"));
+    channel.say(clear(false)); // the game moves on by itself
+    channel.say(line("otra pregunta", "otra pregunta"));
     {
         std::lock_guard lock(calls->mutex);
         calls->released = true;
         calls->changed.notify_all();
     }
-    const std::vector<std::string> expected = {"connect", "pregunta", "stop", "BIEN, MUY BIEN"};
-    EXPECT_EQ(calls->wait_for(4), expected);
+    const std::vector<std::string> expected = {"connect", "pregunta", "stop", "BIEN, MUY BIEN",
+                                               "otra pregunta"};
+    EXPECT_EQ(calls->wait_for(expected.size()), expected);
 }
 
 TEST(SpeechChannel, MissingServiceIsReportedOncePerSwitchOn) {
@@ -156,12 +186,12 @@ TEST(SpeechChannel, MissingServiceIsReportedOncePerSwitchOn) {
             SpeechChannel channel(c.has_engine ? std::make_unique<FakeEngine>(calls) : nullptr,
                                   true, messages.file);
             for (int i = 0; i < 5; ++i) {
-                channel.say(SpeechKind::line, "una línea");
+                channel.say(line("una línea", "una línea"));
                 std::this_thread::sleep_for(10ms);
             }
             channel.switch_to(false);
             channel.switch_to(true);
-            channel.say(SpeechKind::line, "otra");
+            channel.say(line("otra", "otra"));
             std::this_thread::sleep_for(50ms);
         }
         const std::string text = messages.text();
@@ -177,7 +207,7 @@ TEST(SpeechChannel, HungServiceDoesNotHoldUpTheEnd) {
     const auto start = std::chrono::steady_clock::now();
     {
         SpeechChannel channel(std::make_unique<FakeEngine>(calls), true);
-        channel.say(SpeechKind::line, "hola");
+        channel.say(line("hola", "hola"));
         calls->wait_for(1);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

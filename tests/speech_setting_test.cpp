@@ -26,17 +26,17 @@ TEST(SpeechSetting, KeptBetweenRunsAndOffUnlessItSaysOn) {
         fs::temp_directory_path() / ("zv-speech-setting-" + std::to_string(getpid()));
     fs::remove_all(folder);
     const std::string file = speech_setting_file(folder.string());
-    EXPECT_FALSE(load_speech_setting(file)); // no file yet
+    EXPECT_EQ(load_speech_setting(file), std::nullopt); // no file yet: never switched
     ASSERT_TRUE(store_speech_setting(file, true));
-    EXPECT_TRUE(load_speech_setting(file));
+    EXPECT_EQ(load_speech_setting(file), true);
     ASSERT_TRUE(store_speech_setting(file, false));
-    EXPECT_FALSE(load_speech_setting(file));
+    EXPECT_EQ(load_speech_setting(file), false);
     for (const char* text : {"", "yes\n", "ON\n", "onward\n"}) {
         std::ofstream(file) << text;
-        EXPECT_FALSE(load_speech_setting(file)) << text;
+        EXPECT_EQ(load_speech_setting(file), false) << text;
     }
     std::ofstream(file) << "  on  \n";
-    EXPECT_TRUE(load_speech_setting(file));
+    EXPECT_EQ(load_speech_setting(file), true);
     // A folder that cannot be made: the setting is not kept, and nothing is left behind.
     std::ofstream(folder / "plain") << "x";
     EXPECT_FALSE(store_speech_setting(speech_setting_file((folder / "plain").string()), true));

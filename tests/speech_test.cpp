@@ -1,6 +1,10 @@
 // The text handed on for speech, as the replay tool logs it with --say: every line said equals
 // the rows printed on the screen, in order, for whole games; without --say the log is unchanged.
+#include "console/console.hpp"
+#include "console/spoken_text.hpp"
 #include "host/cp850.hpp"
+#include "host/scripted/scripted_host.hpp"
+#include "tests/support/forwarding_host.hpp"
 #include "tests/support/game_planner.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace zv::testing {
@@ -17,7 +23,8 @@ namespace fs = std::filesystem;
 
 struct Said {
     std::string kind;
-    std::string text; // UTF-8
+    std::string text;   // UTF-8
+    bool stops = false; // a clear's "stops"
 };
 
 // The value of the JSON string field `name` of a log line, unescaped.
@@ -43,19 +50,25 @@ std::string json_string(const std::string& line, std::string_view name) {
     return text;
 }
 
-// A printed text as it is said: UTF-8, trailing blanks trimmed.
+// A printed text as it is said: UTF-8, trailing blanks trimmed, numbered options punctuated.
 std::string as_said(std::string_view cp850) {
-    return host::cp850_to_utf8(cp850.substr(0, cp850.find_last_not_of(' ') + 1));
+    return host::cp850_to_utf8(
+        console::spoken_form(cp850.substr(0, cp850.find_last_not_of(' ') + 1)));
 }
 
 bool is_event(const std::string& line, std::string_view event) {
     return line.rfind("{\"event\":\"" + std::string(event) + "\"", 0) == 0;
 }
 
-std::vector<Said> said(const RecordedRun& run) {
+// The say events of one kind ("echo") or of every other kind.
+std::vector<Said> said(const RecordedRun& run, bool echoes = false) {
     std::vector<Said> all;
     for (const std::string& line : run.events("say")) {
-        all.push_back({json_string(line, "kind"), json_string(line, "text")});
+        Said one{json_string(line, "kind"), json_string(line, "text"),
+                 line.find("\"stops\":true") != std::string::npos};
+        if ((one.kind == "echo") == echoes) {
+            all.push_back(one);
+        }
     }
     return all;
 }
@@ -95,7 +108,8 @@ std::string rows_above_cursor(const host::Frame& frame) {
 }
 
 // At every key read and every wait for sound, the lines said since the last clear are the rows
-// above the cursor, and the text left of the cursor on its row is the last prompt said.
+// above the cursor (with the punctuation added to numbered options), and the text left of the
+// cursor on its row is the last prompt said; the screen to be read again is what was said.
 void expect_said_as_printed(const RecordedRun& run) {
     std::string lines;
     std::optional<std::string> prompt;
@@ -108,6 +122,9 @@ void expect_said_as_printed(const RecordedRun& run) {
             const std::string kind = json_string(line, "kind");
             const std::string text = json_string(line, "text");
             EXPECT_EQ(text.empty(), kind == "clear") << line;
+            if (kind == "echo") {
+                continue; // the name being typed, said as it is typed
+            }
             if (kind == "clear") {
                 lines.clear();
                 prompt.reset();
@@ -125,7 +142,8 @@ void expect_said_as_printed(const RecordedRun& run) {
                 continue; // the echo of the name being typed is said when the line ends
             }
             in_line_read = line_read;
-            EXPECT_EQ(collapsed(lines), rows_above_cursor(frame)) << line;
+            EXPECT_EQ(collapsed(lines), collapsed(console::spoken_form(rows_above_cursor(frame))))
+                << line;
             const std::string left =
                 collapsed(row_cells(frame, frame.cursor_row, frame.cursor_column - 1));
             if (!left.empty()) {
@@ -201,7 +219,12 @@ TEST_F(SpeechTest, TopBandGameIsSaidAsPrinted) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(all[at + i].kind, expected[i].kind) << i;
         EXPECT_EQ(all[at + i].text, expected[i].text) << i;
+        // Both clears come straight after the player's key.
+        EXPECT_EQ(all[at + i].stops, expected[i].kind == "clear") << i;
     }
+    const std::vector<Said> echoes = said(run, true);
+    ASSERT_EQ(echoes.size(), 3u);
+    EXPECT_EQ(echoes[0].text + echoes[1].text + echoes[2].text, "Ana");
 }
 
 TEST_F(SpeechTest, QuestionOptionsAndVerdictsAreSaidInOrder) {
@@ -226,9 +249,21 @@ TEST_F(SpeechTest, QuestionOptionsAndVerdictsAreSaidInOrder) {
     EXPECT_EQ(all[5].text, "                        BIEN, MUY BIEN");
     int right = 0;
     int wrong = 0;
-    for (const Said& s : all) {
-        right += s.text == "                        BIEN, MUY BIEN";
-        wrong += s.text == "                        MAL, MUY MAL";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool verdict = all[i].text == "                        BIEN, MUY BIEN" ||
+                             all[i].text == "                        MAL, MUY MAL";
+        right += all[i].text == "                        BIEN, MUY BIEN";
+        wrong += all[i].text == "                        MAL, MUY MAL";
+        if (verdict) {
+            // The answer's key clears the question and stops it; the game clears the verdict by
+            // itself after its tune and lets it be heard to its end.
+            ASSERT_GE(i, 1u);
+            ASSERT_LT(i + 1, all.size());
+            EXPECT_EQ(all[i - 1].kind, "clear");
+            EXPECT_TRUE(all[i - 1].stops) << i;
+            EXPECT_EQ(all[i + 1].kind, "clear");
+            EXPECT_FALSE(all[i + 1].stops) << i;
+        }
     }
     EXPECT_EQ(right, 3);
     EXPECT_EQ(wrong, 3);
@@ -264,20 +299,31 @@ TEST_F(SpeechTest, NameLineIsSaidAsItEnds) {
     struct Case {
         std::string typed;
         std::string name_line;
+        std::vector<std::string> echoes; // each character typed, and what each erase took
     };
     const Case cases[] = {
-        {"type Ana\nkey backspace\nkey esc\ntype Eva\n", "Eva"},
-        {"type Jos\xC3\xA9\n", "José"},
-        {"", ""},
-        {"type " + std::string(63, 'n') + "\n", std::string(63, 'n')},
-        // Four rows of name: the credits scroll the screen and are each said once all the same.
-        {"type " + std::string(300, 'x') + "\n", std::string(255, 'x')},
+        {"type Ana\nkey backspace\nkey esc\ntype Eva\n",
+         "Eva",
+         {"A", "n", "a", "a", "An", "E", "v", "a"}},
+        {"type Jos\xC3\xA9\nkey left\nkey backspace\n", "Jo", {"J", "o", "s", "é", "é", "s"}},
+        {"key esc\nkey backspace\n", "", {}},
+        {"type " + std::string(63, 'n') + "\n", std::string(63, 'n'),
+         std::vector<std::string>(63, "n")},
+        // Four rows of name: the credits scroll the screen and are each said once all the same;
+        // what the editor refuses past 255 characters is not said.
+        {"type " + std::string(300, 'x') + "\n", std::string(255, 'x'),
+         std::vector<std::string>(255, "x")},
     };
     for (const Case& c : cases) {
         fs::remove(folder_ / "RECORDS.TXT");
         const RecordedRun run =
             run_script(top_band_game() + c.typed + "key enter\nkey x\n", saying(folder_));
         const std::vector<Said> all = said(run);
+        std::vector<std::string> echoes;
+        for (const Said& echo : said(run, true)) {
+            echoes.push_back(echo.text);
+        }
+        EXPECT_EQ(echoes, c.echoes) << c.typed;
         ASSERT_GE(all.size(), 7u);
         const std::size_t at = all.size() - 7;
         EXPECT_EQ(all[at].kind, "prompt");
@@ -314,6 +360,63 @@ TEST_F(SpeechTest, WithoutSayTheLogIsUnchanged) {
     for (std::size_t i = 0; i < with.reads.size(); ++i) {
         EXPECT_TRUE(with.reads[i].pixels == without.reads[i].pixels) << i;
     }
+}
+
+TEST(SpokenForm, NumberedOptionsGetPunctuationAndNothingElseChanges) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"1.Tom Cruise  2.Kurt Russell  3.Mel Gibson  4.Nick Nolte",
+         "1, Tom Cruise;  2, Kurt Russell;  3, Mel Gibson;  4, Nick Nolte"},
+        {" 1. Robert Duvall   2. Al Pacino", " 1, Robert Duvall;   2, Al Pacino"},
+        {"1.En 1965  2.En 1958  3.En 1971  4.En 1977",
+         "1, En 1965;  2, En 1958;  3, En 1971;  4, En 1977"},
+        {"1.F. Trueba   2.J.L. Garci", "1, F. Trueba;   2, J.L. Garci"},
+        // Not a list of options: one number only, numbers out of order, decimals, initials.
+        {"   NOMBRE:       1.Ana", "   NOMBRE:       1.Ana"},
+        {"2.Uno 1.Dos", "2.Uno 1.Dos"},
+        {"1.5 y 2.5 puntos", "1.5 y 2.5 puntos"},
+        {"Alan J. Pakula", "Alan J. Pakula"},
+        {"                        BIEN, MUY BIEN", "                        BIEN, MUY BIEN"},
+        {"", ""},
+    };
+    for (const auto& [printed, spoken] : cases) {
+        EXPECT_EQ(console::spoken_form(printed), spoken) << printed;
+    }
+}
+
+// Notes the screen's text handed on with every speech event.
+class ScreenWatchingHost final : public ForwardingHost {
+public:
+    using ForwardingHost::ForwardingHost;
+    void say(const host::Speech& speech) override {
+        screens.emplace_back(speech.screen);
+        ForwardingHost::say(speech);
+    }
+    std::vector<std::string> screens;
+};
+
+TEST(SpokenScreen, SwitchingOnReadsTheLinesSinceTheClearAndTheUnendedPromptOnce) {
+    auto script =
+        std::get<std::vector<host::ScriptItem>>(host::parse_script("type Al\nkey enter\n"));
+    host::ScriptedHost scripted({}, script, nullptr);
+    ScreenWatchingHost watching(scripted);
+    console::Console console(watching);
+    console.print_line("antes");
+    console.clear();
+    console.print_line("1.Uno  2.Dos");
+    console.print("NOMBRE: ");
+    (void)console.read_line("");
+    console.print_line("fin");
+    const std::vector<std::string> expected = {
+        "antes",
+        "",                           // the clear
+        "1, Uno;  2, Dos",            // the options line
+        "1, Uno;  2, Dos\nNOMBRE:",   // the prompt, while it is unended
+        "1, Uno;  2, Dos\nNOMBRE: A", // each typed character
+        "1, Uno;  2, Dos\nNOMBRE: Al",
+        "1, Uno;  2, Dos\nNOMBRE: Al", // the ended line holds the prompt: not twice
+        "1, Uno;  2, Dos\nNOMBRE: Al\nfin",
+    };
+    EXPECT_EQ(watching.screens, expected);
 }
 
 } // namespace

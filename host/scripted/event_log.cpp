@@ -134,10 +134,10 @@ void EventLog::error(std::string_view report) {
     finish();
 }
 
-void EventLog::say(int n, SpeechKind kind, QueueTicks now, std::string_view utf8) {
+void EventLog::say(int n, const Speech& speech, QueueTicks now) {
     begin("say");
     field("n", n);
-    switch (kind) {
+    switch (speech.kind) {
     case SpeechKind::line:
         line_ += ",\"kind\":\"line\"";
         break;
@@ -147,10 +147,16 @@ void EventLog::say(int n, SpeechKind kind, QueueTicks now, std::string_view utf8
     case SpeechKind::clear:
         line_ += ",\"kind\":\"clear\"";
         break;
+    case SpeechKind::echo:
+        line_ += ",\"kind\":\"echo\"";
+        break;
     }
     time_fields(now);
     line_ += ",\"text\":";
-    string_value(utf8);
+    string_value(speech.text);
+    if (speech.kind == SpeechKind::clear) {
+        line_ += speech.stops ? ",\"stops\":true" : ",\"stops\":false";
+    }
     finish();
 }
 

@@ -22,7 +22,7 @@ public:
     void sound_wait(int n, int k, QueueTicks now, QueueTicks until, const Frame& frame);
     void sound(const SoundEntry& entry);
     void error(std::string_view report);
-    void say(int n, SpeechKind kind, QueueTicks now, std::string_view utf8);
+    void say(int n, const Speech& speech, QueueTicks now);
     void exit(int status, QueueTicks now);
     void end(QueueTicks now);
     void flush();

@@ -122,13 +122,13 @@ void ScriptedHost::report_error(std::string_view report) {
     }
 }
 
-void ScriptedHost::say(SpeechKind kind, std::string_view utf8) {
+void ScriptedHost::say(const Speech& speech) {
     if (!options_.say || !log_) {
         return;
     }
     // Tones that have started by now come first, so the log stays in time order.
     log_started_entries(now_);
-    log_->say(keys_read_, kind, now_, utf8);
+    log_->say(keys_read_, speech, now_);
 }
 
 void ScriptedHost::log_exit(int status, const Frame& frame) {

@@ -40,7 +40,7 @@ public:
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     void close_display() override {}
     void report_error(std::string_view report) override;
-    void say(SpeechKind kind, std::string_view utf8) override;
+    void say(const Speech& speech) override;
 
     // Called by main() when the program has ended by itself.
     void log_exit(int status, const Frame& frame);

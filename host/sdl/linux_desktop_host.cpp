@@ -4,6 +4,7 @@
 #include "host/sdl/config_folder.hpp"
 #include "host/sdl/records_folder.hpp"
 #include "host/sdl/speech_setting.hpp"
+#include "host/speech/screen_reader_status.hpp"
 
 #include <cstdio>
 
@@ -11,7 +12,8 @@ namespace zv::host {
 
 LinuxDesktopHost::LinuxDesktopHost()
     : speech_setting_(speech_setting_file(user_config_folder())),
-      speech_(make_system_speech_engine(), load_speech_setting(speech_setting_)) {}
+      speech_(make_system_speech_engine(),
+              load_speech_setting(speech_setting_).value_or(screen_reader_running())) {}
 
 void LinuxDesktopHost::toggle_speech() {
     speech_.switch_to(!speech_.on());

@@ -1,5 +1,6 @@
 // The desktop host on Linux: the SDL window, with RECORDS.TXT in the user's XDG desktop folder
-// and speech through speech-dispatcher, switched with Ctrl+Alt+S.
+// and speech through speech-dispatcher, switched with Ctrl+Alt+S; Ctrl+Alt+R hears the screen
+// again.
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
@@ -11,15 +12,17 @@ namespace zv::host {
 
 class LinuxDesktopHost final : public SdlHost {
 public:
-    // Speech is on when the user's setting says so (speech_setting.hpp).
+    // Speech is on when the user's setting says so (speech_setting.hpp), or, without a setting,
+    // when the desktop says a screen reader runs.
     LinuxDesktopHost();
 
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     // Speaks through speech-dispatcher while speech is on.
-    void say(SpeechKind kind, std::string_view utf8) override { speech_.say(kind, utf8); }
+    void say(const Speech& speech) override { speech_.say(speech); }
 
 private:
     void toggle_speech() override;
+    void repeat_speech() override { speech_.repeat(); }
 
     std::string speech_setting_;
     SpeechChannel speech_;

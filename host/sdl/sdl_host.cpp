@@ -80,6 +80,10 @@ void SdlHost::handle(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 toggle_speech();
             }
+        } else if (repeats_speech(key.sym, key.mod)) {
+            if (event.key.repeat == 0) {
+                repeat_speech();
+            }
         } else if (const auto k = key_of_press(key.sym, key.mod)) {
             keys_.push_back(*k);
         }

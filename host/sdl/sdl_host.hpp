@@ -45,6 +45,8 @@ public:
 protected:
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
+    // The hear-again key combination was pressed; a host that speaks says the screen again.
+    virtual void repeat_speech() {}
 
 private:
     // Keeps SDL initialised for as long as the host lives; destroyed last.

@@ -88,4 +88,8 @@ bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers) {
     return key == SDLK_s && (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) != 0;
 }
 
+bool repeats_speech(SDL_Keycode key, std::uint16_t modifiers) {
+    return key == SDLK_r && (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) != 0;
+}
+
 } // namespace zv::host

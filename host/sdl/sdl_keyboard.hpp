@@ -22,5 +22,7 @@ bool toggles_full_screen(SDL_Keycode key, std::uint16_t modifiers);
 
 // Ctrl+Alt+S switches speech on and off; the game does not see it.
 bool toggles_speech(SDL_Keycode key, std::uint16_t modifiers);
+// Ctrl+Alt+R says the screen's text again while speech is on; the game does not see it.
+bool repeats_speech(SDL_Keycode key, std::uint16_t modifiers);
 
 } // namespace zv::host

@@ -10,10 +10,10 @@ std::string speech_setting_file(const std::string& config_folder) {
     return config_folder + "/zelvorantiquembrasol/speech";
 }
 
-bool load_speech_setting(const std::string& file) {
+std::optional<bool> load_speech_setting(const std::string& file) {
     std::FILE* in = std::fopen(file.c_str(), "r");
     if (in == nullptr) {
-        return false;
+        return std::nullopt;
     }
     char text[16] = {};
     const std::size_t length = std::fread(text, 1, sizeof text - 1, in);

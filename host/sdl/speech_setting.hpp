@@ -3,14 +3,16 @@
 // looking it up costs the game's start next to nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zv::host {
 
 std::string speech_setting_file(const std::string& config_folder);
 
-// Off when the file is missing or holds anything but "on" (blanks around it allowed).
-bool load_speech_setting(const std::string& file);
+// nullopt when the file is missing (the player never switched speech); otherwise on when it
+// holds "on" (blanks around it allowed) and off when it holds anything else.
+std::optional<bool> load_speech_setting(const std::string& file);
 
 // Writes the setting, making the folders when missing; false when it cannot be written.
 bool store_speech_setting(const std::string& file, bool on);

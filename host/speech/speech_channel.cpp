@@ -19,8 +19,9 @@ constexpr auto exit_wait = std::chrono::milliseconds(200);
 
 struct SpeechChannel::State {
     struct Job {
-        bool stop = false; // stop what is being said first
-        std::string text;  // then say this, when not empty
+        bool stop = false;      // stop what is being said first
+        std::string text;       // then say this, when not empty
+        bool character = false; // the text is a typed character, said as a character
     };
 
     State(std::unique_ptr<SpeechEngine> e, std::FILE* err) : engine(std::move(e)), errors(err) {}
@@ -79,7 +80,7 @@ struct SpeechChannel::State {
                 }
             }
             if (ok && !job.text.empty()) {
-                ok = engine->speak(job.text);
+                ok = job.character ? engine->speak_character(job.text) : engine->speak(job.text);
                 if (!ok) {
                     why = "the speech service stopped answering";
                 }
@@ -129,7 +130,7 @@ SpeechChannel::~SpeechChannel() {
     }
 }
 
-void SpeechChannel::post(bool stop, std::string text) {
+void SpeechChannel::post(bool stop, std::string text, bool character) {
     if (!worker_.joinable()) {
         // The worker starts with the first thing to say, so a game without speech has none.
         worker_ = std::thread([state = state_] { state->work(); });
@@ -138,8 +139,17 @@ void SpeechChannel::post(bool stop, std::string text) {
     if (stop) {
         state_->jobs.clear(); // what was still to be said is not said
     }
-    state_->jobs.push_back({stop, std::move(text)});
+    state_->jobs.push_back({stop, std::move(text), character});
     state_->wake.notify_all();
+}
+
+void SpeechChannel::post_screen() {
+    std::string_view rest = screen_;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        post(false, std::string(rest.substr(0, end)));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
 }
 
 void SpeechChannel::switch_to(bool on) {
@@ -148,41 +158,31 @@ void SpeechChannel::switch_to(bool on) {
     }
     on_ = on;
     if (!on) {
-        post(true, {});
+        post(true, switched_off_words);
         return;
     }
     {
         std::lock_guard lock(state_->mutex);
         state_->failed = false;
     }
-    post(true, {});
-    for (const std::string& line : screen_lines_) {
-        post(false, line);
-    }
-    if (prompt_) {
-        post(false, *prompt_);
+    post(true, switched_on_words);
+    post_screen();
+}
+
+void SpeechChannel::repeat() {
+    if (on_) {
+        post(true, {});
+        post_screen();
     }
 }
 
-void SpeechChannel::say(SpeechKind kind, std::string_view utf8) {
-    switch (kind) {
-    case SpeechKind::clear:
-        screen_lines_.clear();
-        prompt_.reset();
-        if (on_) {
-            post(true, {});
-        }
+void SpeechChannel::say(const Speech& speech) {
+    screen_ = speech.screen;
+    if (!on_) {
         return;
-    case SpeechKind::line:
-        screen_lines_.emplace_back(utf8);
-        prompt_.reset();
-        break;
-    case SpeechKind::prompt:
-        prompt_ = std::string(utf8);
-        break;
     }
-    if (on_) {
-        post(false, std::string(utf8));
+    if (speech.stops || !speech.text.empty()) {
+        post(speech.stops, std::string(speech.text), speech.kind == SpeechKind::echo);
     }
 }
 

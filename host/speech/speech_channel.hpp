@@ -1,7 +1,8 @@
 // Speech for a desktop host: the text the console hands on is spoken by a speech engine on a
-// worker thread, so the game never waits for it. While off there is no thread and no connection;
-// the engine is connected the first time there is something to say while on. A clear stops what
-// is still being said.
+// worker thread, so the game never waits for it. Each text is queued after the one before, so
+// the lines of a screen are heard whole and in order; only what the console marks as stopping
+// (the player's key) stops what is still being said. While off there is no thread and no
+// connection; the engine is connected the first time there is something to say while on.
 #pragma once
 
 #include "host/host.hpp"
@@ -9,10 +10,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace zv::host {
 
@@ -26,18 +25,25 @@ public:
     SpeechChannel& operator=(const SpeechChannel&) = delete;
 
     bool on() const { return on_; }
-    // Switching on speaks the screen's text since the last clear again; switching off stops.
+    // Switching on says "Voz activada" and then the screen's text again; switching off stops and
+    // says "Voz desactivada".
     void switch_to(bool on);
-    void say(SpeechKind kind, std::string_view utf8);
+    // While on: stops and speaks the screen's text again.
+    void repeat();
+    void say(const Speech& speech);
+
+    static constexpr const char* switched_on_words = "Voz activada";
+    static constexpr const char* switched_off_words = "Voz desactivada";
 
 private:
     struct State; // shared with the worker thread, which may outlive the channel at exit
-    void post(bool stop, std::string text);
+    void post(bool stop, std::string text, bool character = false);
+    // Posts the lines of the screen's text, each as its own text.
+    void post_screen();
 
     bool on_;
-    // The screen's text since the last clear, kept while off for switching on.
-    std::vector<std::string> screen_lines_;
-    std::optional<std::string> prompt_;
+    // The screen's text as the console last gave it, kept while off for switching on.
+    std::string screen_;
     std::shared_ptr<State> state_;
     std::thread worker_;
 };

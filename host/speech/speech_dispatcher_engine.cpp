@@ -20,6 +20,7 @@ struct ClientLibrary {
     decltype(&spd_open2) open2 = nullptr;
     decltype(&spd_set_language) set_language = nullptr;
     decltype(&spd_say) say = nullptr;
+    decltype(&spd_char) say_character = nullptr;
     decltype(&spd_cancel) cancel = nullptr;
     decltype(&spd_close) close = nullptr;
     void* handle = nullptr;
@@ -38,7 +39,8 @@ struct ClientLibrary {
             return false;
         }
         if (find(open2, "spd_open2") && find(set_language, "spd_set_language") &&
-            find(say, "spd_say") && find(cancel, "spd_cancel") && find(close, "spd_close")) {
+            find(say, "spd_say") && find(say_character, "spd_char") && find(cancel, "spd_cancel") &&
+            find(close, "spd_close")) {
             return true;
         }
         why = "libspeechd.so.2 lacks a function the game needs";
@@ -71,8 +73,14 @@ public:
         return true;
     }
 
+    // At the message priority the server queues each text after the last one of this client;
+    // at the text priority a new text would drop or cut the one before it.
     bool speak(const std::string& utf8) override {
-        return library_.say(connection_, SPD_TEXT, utf8.c_str()) >= 0;
+        return library_.say(connection_, SPD_MESSAGE, utf8.c_str()) >= 0;
+    }
+
+    bool speak_character(const std::string& utf8) override {
+        return library_.say_character(connection_, SPD_MESSAGE, utf8.c_str()) == 0;
     }
 
     bool stop() override { return library_.cancel(connection_) == 0; }

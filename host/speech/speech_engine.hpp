@@ -13,8 +13,12 @@ public:
 
     // Connects to the service; false, with the reason in `why`, when none answers.
     virtual bool connect(std::string& why) = 0;
-    // Queues one text (UTF-8) after what is being said. False when the service is gone.
+    // Queues one text (UTF-8) after what is being said and what is queued, never dropping or
+    // cutting them. False when the service is gone.
     virtual bool speak(const std::string& utf8) = 0;
+    // Queues one typed character (UTF-8) the same way, said as a character ("espacio" for a
+    // blank). False when the service is gone.
+    virtual bool speak_character(const std::string& utf8) = 0;
     // Stops what is being said and drops what is queued. False when the service is gone.
     virtual bool stop() = 0;
 };

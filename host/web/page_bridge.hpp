@@ -26,8 +26,10 @@ int zv_page_date(int* month, int* day, int* year);
 void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, double now);
 void zv_page_close_display();
 void zv_page_report_error(const char* text);
-// The printed text for speech: 0 an ended line, 1 a prompt, 2 a clear (UTF-8).
-void zv_page_say(int kind, const char* text);
+// The printed text for speech (host.hpp's Speech): kind 0 an ended line, 1 a prompt, 2 a clear,
+// 3 an echo of the name being typed; `stops` 1 when the player's key caused it; `screen` what
+// switching speech on or hearing the screen again reads now (UTF-8, one line a line).
+void zv_page_say(int kind, const char* text, int stops, const char* screen);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 

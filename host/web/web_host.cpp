@@ -152,8 +152,9 @@ void WebHost::report_error(std::string_view report) {
 
 namespace zv::host {
 
-void WebHost::say(SpeechKind kind, std::string_view text) {
-    zv_page_say(static_cast<int>(kind), std::string(text).c_str());
+void WebHost::say(const Speech& speech) {
+    zv_page_say(static_cast<int>(speech.kind), std::string(speech.text).c_str(),
+                speech.stops ? 1 : 0, std::string(speech.screen).c_str());
 }
 
 } // namespace zv::host

@@ -29,7 +29,7 @@ public:
     // Shows the report on the page.
     void report_error(std::string_view report) override;
     // Hands the printed text to the page (for its live region).
-    void say(SpeechKind kind, std::string_view text) override;
+    void say(const Speech& speech) override;
 
 private:
     void present(const Frame& frame);

@@ -54,8 +54,9 @@ mergeInto(LibraryManager.library, {
   zv_page_report_error: function (text) {
     zvPage.reportError(UTF8ToString(text));
   },
-  zv_page_say: function (kind, text) {
-    zvPage.say(['line', 'prompt', 'clear'][kind], UTF8ToString(text));
+  zv_page_say: function (kind, text, stops, screen) {
+    zvPage.say(['line', 'prompt', 'clear', 'echo'][kind], UTF8ToString(text), stops !== 0,
+      UTF8ToString(screen));
   },
   zv_page_records_changed: function () {
     zvPage.recordsChanged();

@@ -27,7 +27,7 @@ public:
     }
     void close_display() override { inner_.close_display(); }
     void report_error(std::string_view report) override { inner_.report_error(report); }
-    void say(host::SpeechKind kind, std::string_view utf8) override { inner_.say(kind, utf8); }
+    void say(const host::Speech& speech) override { inner_.say(speech); }
 
 protected:
     host::Host& inner() { return inner_; }

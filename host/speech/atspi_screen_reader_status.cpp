@@ -1,0 +1,117 @@
+// The AT-SPI bus's status through the D-Bus client library, loaded when asked: a game on a
+// machine without it starts all the same, and a player with a setting of their own never loads it.
+#include "host/speech/screen_reader_status.hpp"
+
+#include <dbus/dbus.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace zv::host {
+
+namespace {
+
+// How long the start waits at most for the answer.
+constexpr int answer_timeout_ms = 300;
+
+struct DbusLibrary {
+    decltype(&dbus_error_init) error_init = nullptr;
+    decltype(&dbus_error_free) error_free = nullptr;
+    decltype(&dbus_bus_get_private) bus_get_private = nullptr;
+    decltype(&dbus_connection_set_exit_on_disconnect) set_exit_on_disconnect = nullptr;
+    decltype(&dbus_connection_close) close = nullptr;
+    decltype(&dbus_connection_unref) unref = nullptr;
+    decltype(&dbus_message_new_method_call) new_method_call = nullptr;
+    decltype(&dbus_message_append_args) append_args = nullptr;
+    decltype(&dbus_connection_send_with_reply_and_block) call = nullptr;
+    decltype(&dbus_message_iter_init) iter_init = nullptr;
+    decltype(&dbus_message_iter_get_arg_type) arg_type = nullptr;
+    decltype(&dbus_message_iter_recurse) recurse = nullptr;
+    decltype(&dbus_message_iter_get_basic) get_basic = nullptr;
+    decltype(&dbus_message_unref) message_unref = nullptr;
+    void* handle = nullptr;
+
+    template <typename F>
+    bool find(F& function, const char* name) {
+        function = reinterpret_cast<F>(dlsym(handle, name));
+        return function != nullptr;
+    }
+
+    bool load() {
+        handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
+        return handle != nullptr && find(error_init, "dbus_error_init") &&
+               find(error_free, "dbus_error_free") &&
+               find(bus_get_private, "dbus_bus_get_private") &&
+               find(set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect") &&
+               find(close, "dbus_connection_close") && find(unref, "dbus_connection_unref") &&
+               find(new_method_call, "dbus_message_new_method_call") &&
+               find(append_args, "dbus_message_append_args") &&
+               find(call, "dbus_connection_send_with_reply_and_block") &&
+               find(iter_init, "dbus_message_iter_init") &&
+               find(arg_type, "dbus_message_iter_get_arg_type") &&
+               find(recurse, "dbus_message_iter_recurse") &&
+               find(get_basic, "dbus_message_iter_get_basic") &&
+               find(message_unref, "dbus_message_unref");
+    }
+
+    // The reply's one variant holding a boolean.
+    bool boolean_of(DBusMessage* reply) const {
+        DBusMessageIter iter;
+        DBusMessageIter variant;
+        if (!iter_init(reply, &iter) || arg_type(&iter) != DBUS_TYPE_VARIANT) {
+            return false;
+        }
+        recurse(&iter, &variant);
+        if (arg_type(&variant) != DBUS_TYPE_BOOLEAN) {
+            return false;
+        }
+        dbus_bool_t value = FALSE;
+        get_basic(&variant, &value);
+        return value != FALSE;
+    }
+
+    bool ask() const {
+        DBusError error;
+        error_init(&error);
+        DBusConnection* bus = bus_get_private(DBUS_BUS_SESSION, &error);
+        if (bus == nullptr) {
+            error_free(&error);
+            return false;
+        }
+        set_exit_on_disconnect(bus, FALSE); // the game's exit is its own
+        bool running = false;
+        if (DBusMessage* call_message = new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                        "org.freedesktop.DBus.Properties", "Get")) {
+            const char* interface_name = "org.a11y.Status";
+            const char* property = "ScreenReaderEnabled";
+            if (append_args(call_message, DBUS_TYPE_STRING, &interface_name, DBUS_TYPE_STRING,
+                            &property, DBUS_TYPE_INVALID)) {
+                if (DBusMessage* reply = call(bus, call_message, answer_timeout_ms, &error)) {
+                    running = boolean_of(reply);
+                    message_unref(reply);
+                }
+            }
+            message_unref(call_message);
+        }
+        error_free(&error);
+        close(bus);
+        unref(bus);
+        return running;
+    }
+};
+
+} // namespace
+
+bool screen_reader_running() {
+    // Without a session bus address the library would try to start one: not at a game's start.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address == nullptr || *address == '\0') {
+        return false;
+    }
+    DbusLibrary library;
+    return library.load() && library.ask();
+    // The library stays loaded: its own handlers may still refer to it.
+}
+
+} // namespace zv::host
