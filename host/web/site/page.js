@@ -72,13 +72,21 @@
 
   function onKeyDown(event) {
     startSound();
-    // Ctrl+Alt+S switches the voice, as on the desktop; the game never sees it.
-    if (event.ctrlKey && event.altKey && !event.metaKey && (event.key === 's' || event.key === 'S')) {
-      event.preventDefault();
-      if (!event.repeat) {
-        spoken.toggle();
+    // Ctrl+Alt+S switches the voice and Ctrl+Alt+R hears the screen again, as on the desktop;
+    // the game never sees them.
+    if (event.ctrlKey && event.altKey && !event.metaKey) {
+      const letter = event.key.toLowerCase();
+      if (letter === 's' || letter === 'r') {
+        event.preventDefault();
+        if (!event.repeat) {
+          if (letter === 's') {
+            spoken.toggle();
+          } else {
+            spoken.repeat();
+          }
+        }
+        return;
       }
-      return;
     }
     if (leftToBrowser(event) || event.isComposing || event.keyCode === 229) {
       return;
@@ -360,9 +368,10 @@
       }
     },
     listRecords: null, // set by the host: bytes -> [[name, score, date], ...]
-    // The printed text ('line', 'prompt' or 'clear'), for the screen reader and the voice.
-    say(kind, text) {
-      spoken.say(kind, text);
+    // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
+    // voice; `stops` when the player's key caused it; `screen` the text to read again.
+    say(kind, text, stops, screen) {
+      spoken.say(kind, text, stops, screen);
     },
     closeDisplay() {
       // The picture stays on the page; the game no longer draws on it.

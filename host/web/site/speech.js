@@ -1,6 +1,7 @@
 // The game's printed text for those who cannot see the picture: a live region that the player's
 // own screen reader reads, and the page's own voice (the browser's speech synthesis), switched on
-// and off with the Voz button or Ctrl+Alt+S and remembered for the site.
+// and off with the Voz button or Ctrl+Alt+S and remembered for the site; Ctrl+Alt+R hears the
+// screen again.
 'use strict';
 
 class ZvSpokenText {
@@ -9,6 +10,9 @@ class ZvSpokenText {
     this.region = region;
     this.button = button;
     this.prompt = ''; // the prompt not yet followed by an ended line or a clear
+    this.screen = ''; // what switching on or hearing again reads: the console's, one line a line
+    this.pending = []; // lines not yet announced
+    this.flushTimer = null;
     this.synthesis = 'speechSynthesis' in window && 'SpeechSynthesisUtterance' in window
       ? window.speechSynthesis : null;
     this.voice = null;
@@ -24,27 +28,74 @@ class ZvSpokenText {
     this.setSpeaking(this.storedSetting());
   }
 
-  // kind: 'line' (an ended line), 'prompt' (the text before a key or a line is read) or 'clear'.
-  say(kind, text) {
+  // kind: 'line' (an ended line), 'prompt' (the text before a key or a line is read), 'clear'
+  // or 'echo' (a character typed or erased at the name prompt); `stops`: the player's key caused
+  // it, so what is still being said stops; `screen`: the screen's text to read again.
+  say(kind, text, stops = kind === 'clear', screen = '') {
+    this.screen = screen;
+    if (stops && this.speaking) {
+      this.synthesis.cancel();
+    }
     if (kind === 'clear') {
-      // Removed text is not announced: the next line starts a new announcement.
+      // What was printed is announced before it goes; removed text is not announced.
+      this.flush();
       this.region.textContent = '';
       this.prompt = '';
+      return;
+    }
+    if (kind === 'echo') {
+      // The name field itself echoes the typing to a screen reader; only the voice says it.
       if (this.speaking) {
-        this.synthesis.cancel();
+        this.speak(text === ' ' ? 'espacio' : text);
       }
       return;
     }
     this.prompt = kind === 'prompt' ? text : '';
-    // Each line a node of its own, added at the end: only the new node is announced.
-    const line = document.createElement('p');
-    line.textContent = text;
-    this.region.appendChild(line);
-    while (this.region.childElementCount > ZvSpokenText.keptLines) {
-      this.region.firstElementChild.remove();
-    }
+    this.pending.push(text);
     if (this.speaking) {
       this.speak(text);
+    }
+    if (kind === 'prompt') {
+      this.flush(); // the game waits for a key: what it printed is one announcement
+    } else if (this.flushTimer === null) {
+      // Lines printed without a read in between (a verdict the game clears by itself) are
+      // announced together once the game pauses.
+      this.flushTimer = setTimeout(() => this.flush(), ZvSpokenText.pauseMs);
+    }
+  }
+
+  // The lines not yet announced, as one node of the live region, in their printed order.
+  flush() {
+    if (this.flushTimer !== null) {
+      clearTimeout(this.flushTimer);
+      this.flushTimer = null;
+    }
+    if (this.pending.length === 0) {
+      return;
+    }
+    this.announce(this.pending.join('\n'));
+    this.pending = [];
+  }
+
+  announce(text) {
+    const node = document.createElement('p');
+    node.textContent = text;
+    this.region.appendChild(node);
+    while (this.region.childElementCount > ZvSpokenText.keptAnnouncements) {
+      this.region.firstElementChild.remove();
+    }
+  }
+
+  // The screen again: announced once more, and said by the voice when it is on.
+  repeat() {
+    this.flush();
+    if (this.screen === '') {
+      return;
+    }
+    this.announce(this.screen);
+    if (this.speaking) {
+      this.synthesis.cancel();
+      this.speakScreen();
     }
   }
 
@@ -58,13 +109,12 @@ class ZvSpokenText {
     } catch (error) {
       // Storage refused: the setting lasts as long as the page.
     }
+    this.synthesis.cancel();
     if (this.speaking) {
-      // What is on the screen now, again, as on the desktop.
-      for (const line of this.region.children) {
-        this.speak(line.textContent);
-      }
+      this.speak('Voz activada');
+      this.speakScreen(); // what is on the screen now, again, as on the desktop
     } else {
-      this.synthesis.cancel();
+      this.speak('Voz desactivada', true);
     }
   }
 
@@ -81,17 +131,26 @@ class ZvSpokenText {
     }
   }
 
-  // A Spanish voice of Spain when there is one, else any Spanish voice, else the default.
+  // A Spanish voice of Spain when there is one, else a voice tagged only as Spanish, else any
+  // other Spanish voice, else the default.
   chooseVoice() {
     const voices = this.synthesis.getVoices() || [];
     const lang = (voice) => String(voice.lang || '').toLowerCase().replace('_', '-');
     this.voice = voices.find((voice) => lang(voice) === 'es-es') ||
-      voices.find((voice) => lang(voice) === 'es' || lang(voice).startsWith('es-')) || null;
+      voices.find((voice) => lang(voice) === 'es') ||
+      voices.find((voice) => lang(voice).startsWith('es-')) || null;
   }
 
-  speak(text) {
+  speakScreen() {
+    for (const line of this.screen.split('\n')) {
+      this.speak(line);
+    }
+  }
+
+  // Queues one text after what is being said; `evenIfOff` for the words that say it went off.
+  speak(text, evenIfOff = false) {
     const words = text.trim();
-    if (words === '') {
+    if (words === '' || (!this.speaking && !evenIfOff)) {
       return;
     }
     const utterance = new SpeechSynthesisUtterance(words);
@@ -104,5 +163,7 @@ class ZvSpokenText {
 }
 
 ZvSpokenText.settingKey = 'zv-voice';
-// Enough for a whole screen; older lines leave the region without being announced.
-ZvSpokenText.keptLines = 40;
+// Enough for a whole screen; older announcements leave the region without being announced.
+ZvSpokenText.keptAnnouncements = 20;
+// How long the game must pause before lines printed without a read are announced.
+ZvSpokenText.pauseMs = 150;
