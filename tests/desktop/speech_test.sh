@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Speech in the real window. With a speech server of the test's own (the speech-dispatcher
 # protocol on a private socket): speech is off at first and the game does not connect; Ctrl+Alt+S
-# switches it on without the game seeing a key or the picture changing, the screen's text is
-# spoken again, and a question, its options and the verdict are spoken exactly as printed, each
-# new screen stopping what was still being said; Ctrl+Alt+S again switches it off; the setting
-# is kept. Without any server, with speech on, a whole game plays as before and standard error
+# switches it on without the game seeing a key or the picture changing, says so and speaks the
+# screen's text again; a question and its options are spoken as printed (the options' numbers
+# punctuated), the player's key stopping what was still being said, and the verdict, which the
+# game clears by itself, is heard to its end; Ctrl+Alt+R says the screen again; Ctrl+Alt+S again
+# switches it off and says so; the setting is kept. Without any server, with speech on, a whole game plays as before and standard error
 # says so once. GAME, REPLAY, ANSWER_KEY and SPOKEN_QUESTION name the programs.
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024
@@ -25,7 +26,16 @@ spoken() { python3 -c 'import json,sys
 for l in open(sys.argv[1]):
     e = json.loads(l)
     if "speak" in e: print(e["speak"])
-    elif e["command"].upper().startswith("CANCEL"): print("<cancel>")' "$log"; }
+    elif e.get("command", "").upper().startswith("CANCEL"): print("<cancel>")' "$log"; }
+# The fate the server gave the message with text $1 (the last one of that text).
+fate() { python3 -c 'import json,sys
+ids = {}; fates = {}
+for l in open(sys.argv[1]):
+    e = json.loads(l)
+    if "speak" in e: ids[e["speak"]] = e["id"]
+    for f in ("ended", "stopped", "dropped"):
+        if f in e: fates[e[f]] = f
+print(fates.get(ids.get(sys.argv[2]), "none"))' "$log" "$1"; }
 # Waits until at least $1 texts and cancels have come.
 wait_spoken() {
     for _ in $(seq 200); do [ "$(spoken | wc -l)" -ge "$1" ] && return; sleep 0.02; done
@@ -40,41 +50,54 @@ sleep 0.5
 [ ! -s "$log" ] || fail "speech is off by default, yet the game spoke: $(cat "$log")"
 window_shot "$WORK/before.png" >/dev/null
 keys ctrl+alt+s
-wait_spoken 2
+wait_spoken 3
 sleep 0.2
 window_shot "$WORK/after.png" >/dev/null
 [ "$(differing_pixels "$WORK/before.png" "$WORK/after.png")" = "0" ] ||
     fail "switching speech on changed the title screen"
 grep -q '"SET SELF LANGUAGE es"' "$log" || fail "no Spanish asked for: $(cat "$log")"
-[ "$(spoken)" = "$(printf '<cancel>\n%s' "$title")" ] || fail "the title was not spoken: $(spoken)"
+[ "$(spoken)" = "$(printf '<cancel>\nVoz activada\n%s' "$title")" ] ||
+    fail "the title was not spoken: $(spoken)"
+grep -q '"priority": "message"' "$log" && ! grep -q '"priority": "text"' "$log" ||
+    fail "not every message was queued at the message priority: $(cat "$log")"
 [ "$(cat "$setting")" = "on" ] || fail "the setting was not kept: $(cat "$setting" 2>&1)"
 
 keys x
 found=""
 for _ in $(seq 200); do found=$("$ANSWER_KEY" "$WINDOW") && break; sleep 0.01; done
 [ -n "$found" ] || fail "no question on the window"
-wait_spoken 5
+wait_spoken 6
 mapfile -t said < <(spoken)
-[ "${said[2]}" = "<cancel>" ] || fail "the question screen did not stop the title: ${said[*]}"
-right=$("$SPOKEN_QUESTION" "${said[3]}" "${said[4]}") ||
-    fail "the spoken lines are no question of the bank: '${said[3]}' '${said[4]}'"
+[ "${said[3]}" = "<cancel>" ] || fail "the question screen did not stop the title: ${said[*]}"
+right=$("$SPOKEN_QUESTION" "${said[4]}" "${said[5]}") ||
+    fail "the spoken lines are no question of the bank: '${said[4]}' '${said[5]}'"
 [ "$right" = "${found% *}" ] || fail "the spoken question is not the one on the window"
-keys "$right"
-wait_spoken 7
-sleep 1.3 # the right answer's tune; then the title screen again
+keys ctrl+alt+r
 wait_spoken 9
 mapfile -t said < <(spoken)
-expected=("<cancel>" "                        BIEN, MUY BIEN" "<cancel>" "$title")
-[ "${said[*]:5}" = "${expected[*]}" ] || fail "verdict and title not spoken in order: ${said[*]:5}"
+expected=("<cancel>" "${said[4]}" "${said[5]}")
+[ "${said[*]:6}" = "${expected[*]}" ] || fail "Ctrl+Alt+R did not say the screen again: ${said[*]:6}"
+keys "$right"
+wait_spoken 11
+sleep 1.3 # the right answer's tune; then the title screen again, without a stop
+wait_spoken 12
+sleep 0.5
+mapfile -t said < <(spoken)
+expected=("<cancel>" "                        BIEN, MUY BIEN" "$title")
+[ "${said[*]:9}" = "${expected[*]}" ] || fail "verdict and title not spoken in order: ${said[*]:9}"
+[ "$(fate "                        BIEN, MUY BIEN")" = ended ] ||
+    fail "the verdict was not heard to its end: $(fate "                        BIEN, MUY BIEN")"
 
 keys ctrl+alt+s
-wait_spoken 10
-[ "$(spoken | tail -n1)" = "<cancel>" ] || fail "switching off did not stop the speech"
+wait_spoken 14
+[ "$(spoken | tail -n2 | tr '\n' '|')" = "<cancel>|Voz desactivada|" ] ||
+    fail "switching off did not stop the speech and say so: $(spoken | tail -n2)"
 [ "$(cat "$setting")" = "off" ] || fail "the setting 'off' was not kept"
-lines=$(wc -l <"$log")
+sleep 0.3
+lines=$(grep -c '"command"\|"speak"' "$log")
 keys x
 sleep 0.5
-[ "$(wc -l <"$log")" = "$lines" ] || fail "the game spoke while speech was off"
+[ "$(grep -c '"command"\|"speak"' "$log")" = "$lines" ] || fail "the game spoke while speech was off"
 keys 0 j
 wait_game 3
 [ "$STATUS" = "0" ] || fail "status $STATUS"

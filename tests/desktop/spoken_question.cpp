@@ -2,9 +2,11 @@
 //
 //   zv_spoken_question QUESTION OPTIONS
 //
-// QUESTION and OPTIONS are UTF-8, trailing blanks trimmed, as the speech service received them.
+// QUESTION and OPTIONS are UTF-8, trailing blanks trimmed and the options' numbers punctuated, as
+// the speech service received them.
 // Prints the right option (a digit) and exits 0 when a question of the bank has exactly these
 // two lines; exits 1 otherwise.
+#include "console/spoken_text.hpp"
 #include "host/cp850.hpp"
 #include "questions/question_bank.hpp"
 
@@ -16,7 +18,8 @@ namespace {
 
 std::string as_spoken(std::string_view cp850) {
     const std::size_t last = cp850.find_last_not_of(' ');
-    return zv::host::cp850_to_utf8(cp850.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    return zv::host::cp850_to_utf8(
+        zv::console::spoken_form(cp850.substr(0, last == std::string_view::npos ? 0 : last + 1)));
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 """A small speech server for the desktop tests: it speaks the speech-dispatcher protocol (SSIP)
 on a private Unix socket, answers every command as the real server does and writes what it was
 asked to do to a log, one JSON object a line: {"command": "..."} for each command, {"speak":
-"text"} for each message. It stops by itself after --seconds."""
+"text", "id": N, "priority": "..."} for each message (a typed character is "char X"). Like the
+real server it "speaks" each message for a while (50 ms a character) and treats priorities as
+it does: a message at the text priority stops the text being spoken and drops the texts
+queued; one at the message priority waits for the messages before it but stops a text; CANCEL
+stops and drops everything. Each message's fate is logged as {"ended"|"stopped"|"dropped": N}.
+It stops by itself after --seconds."""
 
 import argparse
 import json
@@ -36,12 +41,61 @@ class Log:
             self.file.flush()
 
 
+class Speaker:
+    """What the server is saying and what is queued, as the real server orders it."""
+
+    def __init__(self, log):
+        self.log = log
+        self.lock = threading.Lock()
+        self.queue = []  # (id, priority, seconds)
+        self.current = None  # (id, priority, end time)
+        threading.Thread(target=self.run, daemon=True).start()
+
+    def fate(self, message_id, what):
+        self.log.write({what: message_id})
+
+    def add(self, message_id, priority, text):
+        with self.lock:
+            if priority in ("text", "message"):
+                # Both stop a text being spoken and drop the texts waiting.
+                if self.current is not None and self.current[1] == "text":
+                    self.fate(self.current[0], "stopped")
+                    self.current = None
+                for queued in [q for q in self.queue if q[1] == "text"]:
+                    self.fate(queued[0], "dropped")
+                    self.queue.remove(queued)
+            self.queue.append((message_id, priority, max(0.2, 0.05 * len(text))))
+
+    def cancel(self):
+        with self.lock:
+            if self.current is not None:
+                self.fate(self.current[0], "stopped")
+                self.current = None
+            for queued in self.queue:
+                self.fate(queued[0], "dropped")
+            self.queue = []
+
+    def run(self):
+        while True:
+            time.sleep(0.01)
+            with self.lock:
+                now = time.monotonic()
+                if self.current is not None and now >= self.current[2]:
+                    self.fate(self.current[0], "ended")
+                    self.current = None
+                if self.current is None and self.queue:
+                    message_id, priority, seconds = self.queue.pop(0)
+                    self.current = (message_id, priority, now + seconds)
+
+
 def reply_to(words, next_id):
     verb = words[0].upper() if words else ""
     if verb == "SET" and len(words) >= 3:
         return REPLIES.get(("SET", words[2].upper()), "200 OK")
     if verb == "SPEAK":
         return "230 OK RECEIVING DATA"
+    if verb == "CHAR":
+        return f"225-{next_id}\r\n225 OK MESSAGE QUEUED"
     if verb in ("STOP", "CANCEL"):
         return "210 OK CANCELED" if verb == "CANCEL" else "210 OK STOPPED"
     if verb == "QUIT":
@@ -51,9 +105,10 @@ def reply_to(words, next_id):
     return "300 ERR UNKNOWN COMMAND"
 
 
-def serve(conn, log, counter):
+def serve(conn, log, counter, speaker):
     buffer = b""
     data = None  # the lines of a message being received
+    priority = "text"  # the protocol's default
     with conn:
         while True:
             chunk = conn.recv(4096)
@@ -66,7 +121,9 @@ def serve(conn, log, counter):
                 if data is not None:
                     if line == ".":
                         counter[0] += 1
-                        log.write({"speak": "\n".join(data)})
+                        text = "\n".join(data)
+                        log.write({"speak": text, "id": counter[0], "priority": priority})
+                        speaker.add(counter[0], priority, text)
                         conn.sendall(f"225-{counter[0]}\r\n225 OK MESSAGE QUEUED\r\n".encode())
                         data = None
                     else:
@@ -74,6 +131,16 @@ def serve(conn, log, counter):
                     continue
                 log.write({"command": line})
                 words = line.split()
+                verb = words[0].upper() if words else ""
+                if verb == "SET" and len(words) >= 4 and words[2].upper() == "PRIORITY":
+                    priority = words[3].lower()
+                elif verb == "CHAR" and len(words) >= 2:
+                    counter[0] += 1
+                    text = "char " + " ".join(words[1:])
+                    log.write({"speak": text, "id": counter[0], "priority": priority})
+                    speaker.add(counter[0], priority, text)
+                elif verb in ("CANCEL", "STOP"):
+                    speaker.cancel()
                 conn.sendall((reply_to(words, counter[0]) + "\r\n").encode())
                 if words and words[0].upper() == "SPEAK":
                     data = []
@@ -95,13 +162,14 @@ def main():
     server.listen(4)
     server.settimeout(0.2)
     counter = [0]
+    speaker = Speaker(log)
     deadline = time.monotonic() + args.seconds
     while time.monotonic() < deadline:
         try:
             conn, _ = server.accept()
         except socket.timeout:
             continue
-        threading.Thread(target=serve, args=(conn, log, counter), daemon=True).start()
+        threading.Thread(target=serve, args=(conn, log, counter, speaker), daemon=True).start()
     server.close()
     os.unlink(args.socket)
 
