@@ -3,7 +3,8 @@
 
 const property = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
 
-// The tree now: `lines`, the text of each line of the live region in order; `focused`, the
+// The tree now: `announcements`, the live region's nodes in order, each as the texts of its
+// lines; `lines`, all those lines in order; `focused`, the
 // focused node other than the document ({ role, name }); `find(role, name)`, a node's
 // { role, name, pressed, focused } or null.
 export async function accessibilityView(cdp) {
@@ -21,9 +22,14 @@ export async function accessibilityView(cdp) {
     role: node.role?.value, name: node.name?.value, live: property(node, 'live'),
     pressed: property(node, 'pressed'), focused: property(node, 'focused') === true,
   };
+  const paragraphs = (node) => (node.role?.value === 'paragraph' ? [text(node)]
+    : (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).flatMap(paragraphs));
+  const announcements = (region.childIds || []).map((id) => byId.get(id)).filter(Boolean)
+    .map(paragraphs);
   return {
     live: property(region, 'live'),
-    lines: (region.childIds || []).map((id) => text(byId.get(id))),
+    announcements,
+    lines: announcements.flat(),
     focused: describe(nodes.find((node) => !node.ignored && property(node, 'focused') === true &&
       node.role?.value !== 'RootWebArea')),
     find: (role, name) => describe(nodes.find((node) => !node.ignored && node.role?.value === role &&

@@ -2,8 +2,10 @@
 // accessibility tree: the question and its options in the live region, answered from the
 // question bank; the verdict; the name field focused and named by the prompt. At every key read
 // the live region holds the lines said since the last clear, as the replay tool logs them with
-// --say. The page's voice (a speech synthesis stub) says the same lines, a clear cancels, and the
-// setting outlives a reload.
+// --say, what was printed before one wait as one announcement (a question and its options
+// together, in order). The page's voice (a speech synthesis stub) prefers a voice of Spain, says
+// the same lines and the typing, stops only for the player's key, says the screen again with
+// Ctrl+Alt+R, and its setting outlives a reload.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
@@ -27,6 +29,14 @@ function rightOption(question, options) {
   }
 }
 
+async function withCtrlAlt(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Alt');
+  await page.keyboard.up('Control');
+}
+
 const readsSoFar = (page) => page.evaluate(() => Number(document.documentElement.dataset.zvReads || 0));
 
 // The live region's lines at each key read, from the replay tool's say events.
@@ -37,7 +47,7 @@ function regionAtReads(events) {
   for (const event of events) {
     if (event.event === 'read') {
       regions[++reads] = [...lines];
-    } else if (event.event === 'say') {
+    } else if (event.event === 'say' && event.kind !== 'echo') {
       lines = event.kind === 'clear' ? [] : [...lines, event.text];
     }
   }
@@ -68,12 +78,16 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
     if (n === 1) {
       assert.deepEqual(view.lines.map((line) => line.trim()), [title]);
       assert.equal(view.find('button', 'Voz').pressed, 'false');
-      await page.keyboard.down('Control');
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('s');
-      await page.keyboard.up('Alt');
-      await page.keyboard.up('Control');
+      await withCtrlAlt(page, 's');
       assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'true');
+      // Hearing it again: one more announcement of the screen, and the voice says it again.
+      await withCtrlAlt(page, 'r');
+      assert.deepEqual((await accessibilityView(cdp)).announcements.slice(-1)
+        .map((lines) => lines.map((line) => line.trim())), [[title]]);
+    }
+    if (view.lines.length === 2) {
+      // The question and its options: one announcement, the question first.
+      assert.deepEqual(view.announcements, [view.lines], `one announcement at read ${n}`);
     }
     const digit = view.lines.length === 2 ? rightOption(view.lines[0], view.lines[1]) : null;
     if (digit) {
@@ -132,11 +146,22 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   assert.ok(said.some((event) => event.text.includes('VOLVER A JUGAR')), 'the replay prompt');
   assert.ok(said.some((event) => event.text.trim() === `NOMBRE:       ${name}`), 'the name');
 
-  // The voice, switched on at the first key read: the title on the screen again, then every
-  // line and prompt said after it in Spanish, each clear a cancel.
+  // The voice, switched on at the first key read: "Voz activada" and the title on the screen
+  // again, the title once more for Ctrl+Alt+R, then every line and prompt said after it in the
+  // voice of Spain; a clear right after the player's key cancels, one the game makes by itself
+  // (after a verdict) does not; each character typed cancels and is said.
   const voice = (text) => ['speak', text.trim(), 'es-ES', 'Español'];
-  const spoken = [voice(title), ...said.filter((event) => event.n >= 1)
-    .map((event) => (event.kind === 'clear' ? ['cancel'] : voice(event.text)))];
+  const spoken = [['cancel'], voice('Voz activada'), voice(title), ['cancel'], voice(title)];
+  for (const event of said.filter((e) => e.n >= 1)) {
+    if (event.kind === 'clear') {
+      spoken.push(...(event.stops ? [['cancel']] : []));
+    } else if (event.kind === 'echo') {
+      spoken.push(['cancel'], voice(event.text));
+    } else {
+      spoken.push(voice(event.text));
+    }
+  }
+  assert.ok(said.some((event) => event.kind === 'clear' && !event.stops), 'a clear by the game');
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), spoken);
 
   // The setting outlives a reload; the button switches it off, and that outlives one too.
@@ -146,7 +171,8 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), [voice(title)]);
   await page.click('#voice');
   assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');
-  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), [voice(title), ['cancel']]);
+  assert.deepEqual(await page.evaluate(() => window.zvSpeechLog),
+    [voice(title), ['cancel'], voice('Voz desactivada')]);
   await page.reload();
   await waitForRead(page, 1);
   assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');

@@ -4,6 +4,9 @@
   const log = [];
   const voices = [
     { name: 'English', lang: 'en-US', default: true, localService: true, voiceURI: 'English' },
+    // Listed before the voice of Spain, as some systems do.
+    { name: 'Latinoamérica', lang: 'es-419', default: false, localService: true, voiceURI: 'es-419' },
+    { name: 'Español genérico', lang: 'es', default: false, localService: true, voiceURI: 'es' },
     { name: 'Español', lang: 'es-ES', default: false, localService: true, voiceURI: 'Español' },
   ];
   class Utterance {

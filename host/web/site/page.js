@@ -295,6 +295,7 @@
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
+      spoken.flush(); // what was printed before this wait is one announcement
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);

@@ -11,8 +11,7 @@ class ZvSpokenText {
     this.button = button;
     this.prompt = ''; // the prompt not yet followed by an ended line or a clear
     this.screen = ''; // what switching on or hearing again reads: the console's, one line a line
-    this.pending = []; // lines not yet announced
-    this.flushTimer = null;
+    this.pending = []; // lines printed since the game last waited, not yet announced
     this.synthesis = 'speechSynthesis' in window && 'SpeechSynthesisUtterance' in window
       ? window.speechSynthesis : null;
     this.voice = null;
@@ -55,31 +54,26 @@ class ZvSpokenText {
     if (this.speaking) {
       this.speak(text);
     }
-    if (kind === 'prompt') {
-      this.flush(); // the game waits for a key: what it printed is one announcement
-    } else if (this.flushTimer === null) {
-      // Lines printed without a read in between (a verdict the game clears by itself) are
-      // announced together once the game pauses.
-      this.flushTimer = setTimeout(() => this.flush(), ZvSpokenText.pauseMs);
-    }
   }
 
-  // The lines not yet announced, as one node of the live region, in their printed order.
+  // Called whenever the game waits (a key or line read, a tune, a pause): the lines printed
+  // since it last waited become one announcement, one node of the live region with a paragraph
+  // a line, in their printed order. Separate nodes added together may be read in any order.
   flush() {
-    if (this.flushTimer !== null) {
-      clearTimeout(this.flushTimer);
-      this.flushTimer = null;
-    }
     if (this.pending.length === 0) {
       return;
     }
-    this.announce(this.pending.join('\n'));
+    this.announce(this.pending);
     this.pending = [];
   }
 
-  announce(text) {
-    const node = document.createElement('p');
-    node.textContent = text;
+  announce(lines) {
+    const node = document.createElement('div');
+    for (const line of lines) {
+      const paragraph = document.createElement('p');
+      paragraph.textContent = line;
+      node.appendChild(paragraph);
+    }
     this.region.appendChild(node);
     while (this.region.childElementCount > ZvSpokenText.keptAnnouncements) {
       this.region.firstElementChild.remove();
@@ -92,7 +86,7 @@ class ZvSpokenText {
     if (this.screen === '') {
       return;
     }
-    this.announce(this.screen);
+    this.announce(this.screen.split('\n'));
     if (this.speaking) {
       this.synthesis.cancel();
       this.speakScreen();
@@ -165,5 +159,3 @@ class ZvSpokenText {
 ZvSpokenText.settingKey = 'zv-voice';
 // Enough for a whole screen; older announcements leave the region without being announced.
 ZvSpokenText.keptAnnouncements = 20;
-// How long the game must pause before lines printed without a read are announced.
-ZvSpokenText.pauseMs = 150;
