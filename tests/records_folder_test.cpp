@@ -53,8 +53,8 @@ TEST(RecordsFolder, FallsBackToDesktopInHome) {
     }
     EXPECT_EQ(records_folder_for(home, std::nullopt), "/home/ana/Desktop"); // no file
     // A NUL byte in the value would cut the path short: the line is not valid.
-    EXPECT_EQ(desktop_dir_of(std::string_view("XDG_DESKTOP_DIR=\"/srv\0/x\"\n", 29), home),
-              std::nullopt);
+    constexpr char with_nul[] = "XDG_DESKTOP_DIR=\"/srv\0/x\"\n";
+    EXPECT_EQ(desktop_dir_of(std::string_view(with_nul, sizeof with_nul - 1), home), std::nullopt);
 }
 
 TEST(RecordsFolder, WithoutAHome) {

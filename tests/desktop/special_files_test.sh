@@ -2,7 +2,8 @@
 # Files in the user's folders that are not what they should be never hold the game up: a FIFO as
 # the speech setting (the title screen still appears), a FIFO as user-dirs.dirs (the records line
 # goes to HOME/Desktop at once). A process without any home (HOME unset, no entry in the user
-# database) writes no records file and makes no folder anywhere: error 76, status 1.
+# database) writes no records file, not even in a Desktop folder of the working folder: error 76,
+# status 1.
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1600x1200
 
@@ -53,7 +54,7 @@ if [ "$(id -u)" != 0 ]; then
 else
     [ -e /.config ] && root_config_before=1 || root_config_before=0
     chmod 711 "$WORK"
-    mkdir -m 777 "$WORK/cwd"
+    mkdir -m 777 "$WORK/cwd" "$WORK/cwd/Desktop" # a desktop relative to the working folder
     (cd "$WORK/cwd" && SDL_AUDIODRIVER=dummy env -u HOME -u XDG_CONFIG_HOME \
         --default-signal=INT,TERM setpriv --reuid="$uid" --regid="$uid" --clear-groups \
         "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
@@ -70,7 +71,8 @@ else
     wait_game 10
     [ "$STATUS" = "1" ] || fail "no home: status $STATUS, expected 1: $(cat "$WORK/game.err")"
     grep -qx "Error 76 at pgm-ctr: 5" "$WORK/game.err" || fail "no home: $(cat "$WORK/game.err")"
-    [ -z "$(ls -A "$WORK/cwd")" ] || fail "no home: made in the working folder: $(ls -A "$WORK/cwd")"
+    [ "$(ls -A "$WORK/cwd")" = Desktop ] && [ -z "$(ls -A "$WORK/cwd/Desktop")" ] ||
+        fail "no home: written in the working folder: $(ls -AR "$WORK/cwd")"
     [ "$root_config_before" = 1 ] || [ ! -e /.config ] || fail "no home: /.config was made"
     echo "no home: Error 76 at pgm-ctr: 5, status 1, nothing made"
 fi

@@ -26,7 +26,9 @@ void check(bool ok, const char* what) {
     }
 }
 
-bool printable(std::uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0x80; }
+bool printable(std::uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte >= 0x80;
+}
 
 // Code point to byte, from the byte-to-code-point table.
 const std::map<char32_t, std::uint8_t>& byte_of() {

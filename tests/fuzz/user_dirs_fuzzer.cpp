@@ -66,7 +66,9 @@ void check_text(std::string_view text, const std::optional<std::string>& home) {
     check(desktop_dir_of(std::string(text) + "\n" + last, home) == fs::path("/last/one"),
           "a valid last line does not win");
     check(records_folder_for(home, std::string(text)) ==
-              (found ? found : home ? std::optional(fs::path(*home) / "Desktop") : std::nullopt),
+              (found  ? found
+               : home ? std::optional(fs::path(*home) / "Desktop")
+                      : std::nullopt),
           "the records folder is neither the desktop folder nor the fallback");
 }
 
