@@ -4,7 +4,7 @@
 //
 // Input: a flags byte (bit 0: no home; bit 1: the rest is a folder name, else it is the file's
 // text), then the rest.
-#include "host/sdl/records_folder.hpp"
+#include "host/linux/records_folder.hpp"
 
 #include <cstdint>
 #include <cstdio>

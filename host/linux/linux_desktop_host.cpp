@@ -1,15 +1,16 @@
-#include "host/sdl/linux_desktop_host.hpp"
+#include "host/linux/linux_desktop_host.hpp"
 
+#include "host/linux/records_folder.hpp"
+#include "host/linux/speech_setting.hpp"
+#include "host/linux/video_drivers.hpp"
 #include "host/posix/posix_records_file.hpp"
-#include "host/sdl/records_folder.hpp"
-#include "host/sdl/speech_setting.hpp"
 
 #include <cstdio>
 
 namespace zv::host {
 
 LinuxDesktopHost::LinuxDesktopHost()
-    : speech_setting_(user_speech_setting_file()),
+    : SdlHost(linux_video_drivers()), speech_setting_(user_speech_setting_file()),
       speech_(make_system_speech_engine(),
               speech_setting_ && load_speech_setting(*speech_setting_)) {}
 

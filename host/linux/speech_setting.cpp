@@ -1,7 +1,7 @@
-#include "host/sdl/speech_setting.hpp"
+#include "host/linux/speech_setting.hpp"
 
+#include "host/linux/config_folder.hpp"
 #include "host/posix/regular_file.hpp"
-#include "host/sdl/config_folder.hpp"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "host/sdl/records_folder.hpp"
+#include "host/linux/records_folder.hpp"
 
+#include "host/linux/config_folder.hpp"
 #include "host/posix/regular_file.hpp"
-#include "host/sdl/config_folder.hpp"
 
 namespace zv::host {
 namespace {
