@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Files in the user's folders that are not what they should be never hold the game up: a FIFO as
-# the speech setting (the title screen still appears), a FIFO as user-dirs.dirs (the records line
-# goes to HOME/Desktop at once). A process without any home (HOME unset, no entry in the user
+# Files in the user's folders that are not what they should be never hold the game up: a FIFO or
+# a sparse 4 GB file as the speech setting (the title screen still appears) or as user-dirs.dirs
+# (the records line goes to HOME/Desktop at once). A process without any home (HOME unset, no entry in the user
 # database) writes no records file, not even in a Desktop folder of the working folder: error 76,
 # status 1.
 . "$(dirname "$0")/lib.sh"
@@ -19,32 +19,50 @@ wait_for_line() {
 echo "key j" | "$REPLAY" --shots "$WORK/shots" - >/dev/null
 convert "$WORK/shots/0001.png" -define png:color-type=2 "$WORK/title.png"
 
-# The speech setting is a FIFO that no one writes.
+# Makes $1 a sparse file of 4 GB (one valid line, then holes); returns 1 where the file system
+# cannot hold one.
+huge_file() {
+    printf '%s\n' "$2" >"$1"
+    truncate -s 4G "$1" 2>/dev/null
+}
+
+# Plays to the name prompt, types Eva, and waits up to 5 s for the line in HOME/Desktop; then
+# closes the window, which must end the game with status 0.
+line_goes_to_desktop() {
+    local what=$1
+    play_to_name_prompt
+    keys E v a Return
+    wait_for_line "$TEST_HOME/Desktop/RECORDS.TXT" 5 '"Eva",' ||
+        fail "$what: no records line in HOME/Desktop within 5 s"
+    "$CLOSE_WINDOW" "$WINDOW"
+    wait_game 2
+    [ "$STATUS" = "0" ] || fail "$what: status $STATUS after closing"
+}
+
+# The speech setting is a FIFO that no one writes; user-dirs.dirs is a sparse 4 GB file that
+# names another folder. Neither is read: the title screen shows, the line goes to HOME/Desktop.
 TEST_HOME="$WORK/fifo-speech"
-mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol"
+mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol" "$TEST_HOME/Desktop" "$TEST_HOME/Escritorio"
 mkfifo "$TEST_HOME/.config/zelvorantiquembrasol/speech"
+huge_file "$TEST_HOME/.config/user-dirs.dirs" 'XDG_DESKTOP_DIR="$HOME/Escritorio"' ||
+    rm "$TEST_HOME/.config/user-dirs.dirs"
 start_game
 window_shot "$WORK/window.png" >/dev/null
 diff=$(differing_pixels "$WORK/window.png" "$WORK/title.png")
 [ "$diff" = "0" ] || fail "speech setting FIFO: the window is not the title screen ($diff pixels differ)"
-"$CLOSE_WINDOW" "$WINDOW"
-wait_game 2
-[ "$STATUS" = "0" ] || fail "speech setting FIFO: status $STATUS after closing"
-echo "speech setting FIFO: title screen shown, closed with status 0"
+line_goes_to_desktop "speech setting FIFO, 4 GB user-dirs.dirs"
+[ ! -e "$TEST_HOME/Escritorio/RECORDS.TXT" ] || fail "the 4 GB user-dirs.dirs was read"
+echo "speech setting FIFO, 4 GB user-dirs.dirs: title screen shown, line in HOME/Desktop, status 0"
 
-# user-dirs.dirs is a FIFO that no one writes: it counts as missing.
+# user-dirs.dirs is a FIFO that no one writes; the speech setting is a sparse 4 GB file.
 TEST_HOME="$WORK/fifo-user-dirs"
-mkdir -p "$TEST_HOME/.config" "$TEST_HOME/Desktop" "$TEST_HOME/Escritorio"
+mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol" "$TEST_HOME/Desktop"
 mkfifo "$TEST_HOME/.config/user-dirs.dirs"
+huge_file "$TEST_HOME/.config/zelvorantiquembrasol/speech" on ||
+    rm "$TEST_HOME/.config/zelvorantiquembrasol/speech"
 start_game
-play_to_name_prompt
-keys E v a Return
-wait_for_line "$TEST_HOME/Desktop/RECORDS.TXT" 5 '"Eva",' ||
-    fail "user-dirs.dirs FIFO: no records line in HOME/Desktop within 5 s"
-"$CLOSE_WINDOW" "$WINDOW"
-wait_game 2
-[ "$STATUS" = "0" ] || fail "user-dirs.dirs FIFO: status $STATUS after closing"
-echo "user-dirs.dirs FIFO: the line went to HOME/Desktop, closed with status 0"
+line_goes_to_desktop "user-dirs.dirs FIFO, 4 GB speech setting"
+echo "user-dirs.dirs FIFO, 4 GB speech setting: line in HOME/Desktop, status 0"
 
 # No home at all: HOME unset and a user that the user database does not know.
 uid=54321
