@@ -1,9 +1,7 @@
 // zelvorantiquembrasol-replay: runs the real game on the scripted host and logs what happens.
-#include "app/internal_error.hpp"
 #include "app/replay_options.hpp"
+#include "app/run_game.hpp"
 #include "console/console.hpp"
-#include "console/host_closed.hpp"
-#include "game/game.hpp"
 #include "host/scripted/script.hpp"
 #include "host/scripted/scripted_host.hpp"
 
@@ -86,18 +84,16 @@ int main(int argc, char** argv) {
     host::ScriptedHost host(command.options,
                             std::move(std::get<std::vector<host::ScriptItem>>(script)), stdout);
     console::Console console(host);
-    int status = 0;
-    try {
-        status = game::run_game(console);
-        host.log_exit(status, console.screen().frame());
-    } catch (const console::HostClosed&) {
-        status = status_script_ended;
-    } catch (const console::MusicRejected& rejected) {
-        status = app::report_internal_error("zelvorantiquembrasol-replay", rejected);
+    const app::GameEnd end =
+        app::run_game(console, "zelvorantiquembrasol-replay", status_script_ended);
+    if (end.way == app::GameEnd::Way::finished) {
+        host.log_exit(end.status, console.screen().frame());
+    } else if (end.way == app::GameEnd::Way::internal_error) {
+        std::fprintf(stderr, "%s\n", end.line.c_str());
     }
     if (host.failed_shot()) {
         std::fprintf(stderr, "zelvorantiquembrasol-replay: cannot write shot %s\n",
                      host.failed_shot()->c_str());
     }
-    return status;
+    return end.status;
 }
