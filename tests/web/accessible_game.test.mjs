@@ -85,12 +85,10 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
       assert.deepEqual((await accessibilityView(cdp)).announcements.slice(-1)
         .map((lines) => lines.map((line) => line.trim())), [[title]]);
     }
-    if (view.lines.length === 2) {
-      // The question and its options: one announcement, the question first.
-      assert.deepEqual(view.announcements, [view.lines], `one announcement at read ${n}`);
-    }
     const digit = view.lines.length === 2 ? rightOption(view.lines[0], view.lines[1]) : null;
     if (digit) {
+      // The question and its options: one announcement, the question first.
+      assert.deepEqual(view.announcements, [view.lines], `one announcement at read ${n}`);
       ++questions;
       script.push(`key ${digit}`);
       await page.keyboard.press(digit);
