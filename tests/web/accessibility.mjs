@@ -4,14 +4,15 @@
 const property = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
 
 // The tree now: `announcements`, the live region's nodes in order, each as the texts of its
-// lines; `lines`, all those lines in order; `focused`, the
+// lines (line ends in its text); `lines`, all those lines in order; `focused`, the
 // focused node other than the document ({ role, name }); `find(role, name)`, a node's
 // { role, name, pressed, focused } or null.
 export async function accessibilityView(cdp) {
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
   const byId = new Map(nodes.map((node) => [node.nodeId, node]));
   const text = (node) => (node.role?.value === 'StaticText' ? node.name.value
-    : (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(text).join(''));
+    : node.role?.value === 'LineBreak' ? '\n'
+      : (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(text).join(''));
   const regions = nodes.filter((node) => property(node, 'live') &&
     !property(byId.get(node.parentId) || {}, 'live'));
   if (regions.length !== 1) {
@@ -22,10 +23,8 @@ export async function accessibilityView(cdp) {
     role: node.role?.value, name: node.name?.value, live: property(node, 'live'),
     pressed: property(node, 'pressed'), focused: property(node, 'focused') === true,
   };
-  const paragraphs = (node) => (node.role?.value === 'paragraph' ? [text(node)]
-    : (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).flatMap(paragraphs));
   const announcements = (region.childIds || []).map((id) => byId.get(id)).filter(Boolean)
-    .map(paragraphs);
+    .map((node) => text(node).split('\n'));
   return {
     live: property(region, 'live'),
     announcements,

@@ -57,8 +57,9 @@ class ZvSpokenText {
   }
 
   // Called whenever the game waits (a key or line read, a tune, a pause): the lines printed
-  // since it last waited become one announcement, one node of the live region with a paragraph
-  // a line, in their printed order. Separate nodes added together may be read in any order.
+  // since it last waited become one announcement, one paragraph of the live region with a line
+  // end between lines, in their printed order. A screen reader may read separate nodes added
+  // together, even the paragraphs of one node, in any order; one text is read as it stands.
   flush() {
     if (this.pending.length === 0) {
       return;
@@ -68,12 +69,8 @@ class ZvSpokenText {
   }
 
   announce(lines) {
-    const node = document.createElement('div');
-    for (const line of lines) {
-      const paragraph = document.createElement('p');
-      paragraph.textContent = line;
-      node.appendChild(paragraph);
-    }
+    const node = document.createElement('p');
+    node.textContent = lines.join('\n');
     this.region.appendChild(node);
     while (this.region.childElementCount > ZvSpokenText.keptAnnouncements) {
       this.region.firstElementChild.remove();
