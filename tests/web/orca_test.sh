@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The page read by a real screen reader: Orca with a private D-Bus session and AT-SPI bus, on
+# Chromium with its accessibility on, in a private Xvfb, speaking through a private
+# speech-dispatcher (espeak-ng into a PulseAudio null sink). A whole game is played from what
+# Orca sends to speech-dispatcher alone: each question screen is one message, the question before
+# its options (the answer looked up in the question bank from those two lines), each verdict one
+# whole message, and the name prompt is said.
+#   tests/web/orca_test.sh SITE_DIR SPOKEN_QUESTION
+set -euo pipefail
+site=$1
+spoken_question=$2
+here=$(cd "$(dirname "$0")" && pwd)
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+for program in orca chromium speech-dispatcher pulseaudio dbus-run-session xdotool Xvfb; do
+    command -v "$program" >/dev/null || fail "$program is not installed"
+done
+
+if [ -z "${ZV_SESSION_HOME:-}" ]; then
+    # Again, inside a D-Bus session and a home of its own (Orca and AT-SPI keep settings there).
+    session_home=$(mktemp -d)
+    mkdir -m 700 "$session_home/run"
+    status=0
+    env ZV_SESSION_HOME="$session_home" HOME="$session_home" XDG_CONFIG_HOME="$session_home/.config" \
+        XDG_RUNTIME_DIR="$session_home/run" dbus-run-session -- bash "$0" "$@" 2>"$session_home/session.err" ||
+        status=$?
+    [ "$status" = 0 ] || grep -v '^dbus-daemon' "$session_home/session.err" | tail -n 20 >&2
+    rm -rf "$session_home"
+    exit "$status"
+fi
+W=$ZV_SESSION_HOME
+mkdir -p "$XDG_RUNTIME_DIR" "$W/sd/modules" "$W/sd-log"
+chmod 700 "$XDG_RUNTIME_DIR"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+exec 7> >(cat >"$W/displayfd")
+Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$W/displayfd" 2>"$W/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$W/displayfd" ] && break; sleep 0.05; done
+[ -s "$W/displayfd" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$W/displayfd")"
+
+pulseaudio -n --daemonize=no --exit-idle-time=-1 -L "module-null-sink sink_name=zv_null" \
+    -L "module-native-protocol-unix socket=$W/pulse.sock" >"$W/pulse.log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$W/pulse.sock"
+cp /etc/speech-dispatcher/modules/espeak-ng.conf "$W/sd/modules/"
+printf '%s\n' 'LogLevel 5' 'AudioOutputMethod "pulse"' \
+    'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"' 'DefaultModule espeak-ng' \
+    'DefaultLanguage "es"' >"$W/sd/speechd.conf"
+speech-dispatcher -s -l 5 -L "$W/sd-log" -C "$W/sd" -c unix_socket -S "$W/speechd.sock" -t 0 \
+    >"$W/sd.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -S "$W/speechd.sock" ] && break; sleep 0.05; done
+[ -S "$W/speechd.sock" ] || fail "speech-dispatcher did not start"
+export SPEECHD_ADDRESS="unix_socket:$W/speechd.sock"
+log="$W/sd-log/speech-dispatcher.log"
+
+dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null || fail "no AT-SPI bus"
+orca --replace >"$W/orca.out" 2>&1 &
+pids+=($!)
+sleep 3
+
+python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$W/http.out" 2>&1 &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+    port=$(grep -o 'port [0-9]*' "$W/http.out" | head -n1 | cut -d' ' -f2) && [ -n "$port" ] && break
+    sleep 0.05
+done
+[ -n "$port" ] || fail "the site was not served"
+sandbox=()
+[ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
+chromium "${sandbox[@]}" --force-renderer-accessibility --no-first-run --disable-gpu \
+    --disable-translate --disable-features=Translate --user-data-dir="$W/chromium" \
+    --autoplay-policy=no-user-gesture-required \
+    "http://127.0.0.1:$port/?start-tick=786520&date=2000-01-01" >"$W/chromium.out" 2>&1 &
+pids+=($!)
+
+# What Orca has sent to speech-dispatcher, one message a line (marks taken out, line ends as \n).
+said() { python3 - "$log" <<'PY'
+import html, re, sys
+sys.path.insert(0, sys.argv[0].rsplit("/", 1)[0])
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+for m in re.finditer(r"Queueing message \|(.*?)\| with priority \d+\n", text, re.S):
+    body = re.sub(r"<mark [^>]*/>", "", m.group(1))
+    body = re.sub(r"^<speak>|</speak>$", "", body.strip())
+    print(html.unescape(body).replace("\n", "\\n"))
+PY
+}
+count() { said | wc -l; }
+# Waits until a message after the $1-th matches the extended regex $2; prints it.
+wait_said() {
+    local line
+    for _ in $(seq 300); do
+        line=$(said | tail -n "+$(($1 + 1))" | grep -E -m1 -- "$2") && { echo "$line"; return; }
+        sleep 0.1
+    done
+    fail "Orca did not say /$2/ after message $1: $(said | tail -n 8)"
+}
+
+wait_said 0 'ZELVORANTIQUEMBRASOL\?$' >/dev/null
+window=$(xdotool search --onlyvisible --class chromium | tail -n1)
+key() { xdotool key --window "$window" "$@"; }
+questions=0
+for turn in $(seq 19); do
+    seen=$(count)
+    key x
+    screen=$(wait_said "$seen" '\\n *1, ')
+    question=${screen%%'\n'*}
+    options=${screen#*'\n'}
+    right=$("$spoken_question" "$question" "$options") ||
+        fail "turn $turn: not a question then its options in one message: $screen"
+    questions=$((questions + 1))
+    seen=$(count)
+    key "$right"
+    verdict=$(wait_said "$seen" 'BIEN')
+    [ "$(echo "$verdict" | sed 's/^ *//')" = "BIEN, MUY BIEN" ] ||
+        fail "turn $turn: the verdict was not one whole message: $verdict"
+    wait_said "$seen" 'ZELVORANTIQUEMBRASOL\?$' >/dev/null
+done
+seen=$(count)
+key x x
+wait_said "$seen" 'NOMBRE:$' >/dev/null
+echo "PASS: $questions question screens and the name prompt read by Orca, each question before its options in one message"
