@@ -1,10 +1,14 @@
 #include "host/windows/windows_host.hpp"
 
+#include "host/speech/screen_reader_status.hpp"
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 namespace zv::host {
+
+// The setting is not kept between runs on Windows: speech starts on with a screen reader.
+WindowsHost::WindowsHost() : speech_(make_system_speech_engine(), screen_reader_running()) {}
 
 std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();

@@ -1,8 +1,11 @@
 // The desktop host on Windows: the SDL window, RECORDS.TXT in the user's Desktop folder through
-// the Windows file API, and the error report in a message box (a GUI program has no console).
+// the Windows file API, the error report in a message box (a GUI program has no console), and
+// speech through SAPI, switched with Ctrl+Alt+S and on at start when a screen reader runs;
+// Ctrl+Alt+R hears the screen again.
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
+#include "host/speech/speech_channel.hpp"
 
 #include <string_view>
 
@@ -10,9 +13,18 @@ namespace zv::host {
 
 class WindowsHost final : public SdlHost {
 public:
+    WindowsHost();
+
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     // On standard error when the program has one, and in a message box.
     void report_error(std::string_view report) override;
+    void say(const Speech& speech) override { speech_.say(speech); }
+
+private:
+    void toggle_speech() override { speech_.switch_to(!speech_.on()); }
+    void repeat_speech() override { speech_.repeat(); }
+
+    SpeechChannel speech_;
 };
 
 } // namespace zv::host
