@@ -9,6 +9,7 @@ using zv::host::Key;
 using zv::host::key_of_press;
 using zv::host::KeyEvent;
 using zv::host::keys_of_typed_text;
+using zv::host::repeats_speech;
 using zv::host::toggles_full_screen;
 using zv::host::toggles_speech;
 
@@ -75,6 +76,15 @@ TEST(SdlKeyboard, CtrlAltSTogglesSpeech) {
     EXPECT_FALSE(toggles_speech(SDLK_s, KMOD_LALT));
     EXPECT_FALSE(toggles_speech(SDLK_s, KMOD_LCTRL));
     EXPECT_FALSE(toggles_speech(SDLK_a, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_FALSE(toggles_speech(SDLK_r, KMOD_LCTRL | KMOD_LALT));
+}
+
+TEST(SdlKeyboard, CtrlAltRRepeatsSpeech) {
+    EXPECT_TRUE(repeats_speech(SDLK_r, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_TRUE(repeats_speech(SDLK_r, KMOD_RCTRL | KMOD_RALT | KMOD_NUM));
+    EXPECT_FALSE(repeats_speech(SDLK_r, KMOD_LALT));
+    EXPECT_FALSE(repeats_speech(SDLK_r, KMOD_LCTRL));
+    EXPECT_FALSE(repeats_speech(SDLK_s, KMOD_LCTRL | KMOD_LALT));
 }
 
 TEST(SdlKeyboard, TextInputBecomesCodePage850Keys) {
