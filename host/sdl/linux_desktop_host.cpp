@@ -22,7 +22,9 @@ void LinuxDesktopHost::toggle_speech() {
 }
 
 std::optional<RecordsFailure> LinuxDesktopHost::append_records_line(std::string_view line) {
-    return host::append_records_line(desktop_records_folder(), line);
+    PosixRecordsFile file(desktop_records_folder());
+    RecordsLockWait wait(*this);
+    return host::append_records_line(file, line, wait);
 }
 
 } // namespace zv::host
