@@ -5,6 +5,11 @@
 // Windows error codes map to 76, 75 and 61. Given two more folders, on a full and on a
 // read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
 // one is 75. Prints one line a case and "N passed, N failed".
+//
+// zv_windows_records_check --together FOLDER NAME: games finishing together in this process,
+// each a thread with its own handles: ROUNDS rounds of GAMES appends of "NAME-rRgGG" at once,
+// game 0 failing at its close and game 1 at its write. Prints each line it reported as saved.
+#include "host/faulty_records_file.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
@@ -14,9 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <latch>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,9 +103,54 @@ void check_read_only(const std::filesystem::path& folder) {
           "a write-protected file system is error 75, the file unchanged");
 }
 
+// Games finishing together: see the top of the file.
+int append_together(const std::filesystem::path& folder, const std::string& name) {
+    constexpr int rounds = 3;
+    constexpr int games = 16;
+    std::mutex output;
+    for (int round = 0; round < rounds; ++round) {
+        std::latch start(games);
+        std::vector<std::thread> threads;
+        for (int game = 0; game < games; ++game) {
+            threads.emplace_back([&, game] {
+                char player[64];
+                std::snprintf(player, sizeof player, "%s-r%dg%02d", name.c_str(), round, game);
+                const std::string records_line =
+                    std::string("\"") + player + "\",150,\"01-02-2003\"\r\n";
+                zv::host::WindowsRecordsFile file(folder);
+                zv::host::LockWait wait(10s);
+                start.arrive_and_wait();
+                std::optional<RecordsFailure> result;
+                if (game < 2) {
+                    zv::host::FaultyRecordsFile faulty(
+                        file, {game == 0 ? RecordsStep::close : RecordsStep::write, 61});
+                    result = zv::host::append_records_line(faulty, records_line, wait);
+                } else {
+                    result = zv::host::append_records_line(file, records_line, wait);
+                }
+                const std::lock_guard<std::mutex> hold(output);
+                if (!result) {
+                    std::printf("saved %s\n", player);
+                } else {
+                    std::printf("failed %s %d %d\n", player, result->error_number,
+                                static_cast<int>(result->step));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--together") {
+        return append_together(argv[2], argv[3]);
+    }
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: zv_windows_records_check SCRATCH_FOLDER [FULL READ_ONLY]\n");
         return 2;
