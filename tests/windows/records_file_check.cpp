@@ -63,9 +63,10 @@ struct OtherHandle {
         : handle(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~OtherHandle() { release(); }
-    bool lock() {
+    bool lock(DWORD flags = 0) {
         OVERLAPPED whole{};
-        return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+        return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &whole) !=
+               0;
     }
     void release() {
         if (handle != INVALID_HANDLE_VALUE) {
@@ -187,6 +188,40 @@ int main(int argc, char** argv) {
         release.join();
         check(!after_release && contents(file) == old_records + line,
               "the line is written once the other handle lets go");
+    }
+
+    put(file, old_records);
+    {
+        zv::host::WindowsRecordsFile records(scratch);
+        bool created = true;
+        const bool locked = records.open(created) == 0 && records.try_lock() == 0;
+        const bool closed = records.close() == 0;
+        OtherHandle other(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        check(locked && closed && !other.lock(LOCKFILE_FAIL_IMMEDIATELY),
+              "the lock stays held when the handle the line went through is closed");
+        std::string bytes(old_records.size(), '\0');
+        check(records.write(old_records.size(), line) == 0 && records.flush() == 0 &&
+                  records.read(0, bytes) == 0 && bytes == old_records,
+              "the file can still be read and written for an undo");
+        records.release();
+        check(other.lock(LOCKFILE_FAIL_IMMEDIATELY), "release() lets the lock go");
+        check(contents(file) == old_records + line, "what went through the lock's handle is kept");
+    }
+
+    // A failed write over a mark near the end: the old file is rebuilt beside and put in place.
+    put(file, old_records + "\x1Azz");
+    {
+        zv::host::WindowsRecordsFile records(scratch);
+        zv::host::FaultyRecordsFile faulty(records, {RecordsStep::write, 61});
+        check(zv::host::append_records_line(faulty, line) ==
+                      RecordsFailure{61, RecordsStep::write} &&
+                  contents(file) == old_records + "\x1Azz",
+              "a failed write over the mark near the end is undone");
+        bool left_over = false;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+            left_over = left_over || entry.path().filename() != "RECORDS.TXT";
+        }
+        check(!left_over, "nothing is left beside the file");
     }
 
     put(file, old_records);
