@@ -8,8 +8,9 @@
 //
 // Input: flags (bit 0: no file yet; bit 1: the file vanishes at the first try of the lock;
 // bit 2: it is replaced then; bit 3: error 75 instead of 61), busy opens, tries of a held lock,
-// the number of outcomes and one byte each (0 done, 1 refused, 2 done but failed, 3 half done),
-// the line's length, the line, then the old file's bytes.
+// the wait (bits 0-3: its limit in steps of 2 ms, 0 for 5 s; bit 4: the program is told to stop
+// after as many pauses as bits 5-7 say), the number of outcomes and one byte each (0 done, 1
+// refused, 2 done but failed, 3 half done), the line's length, the line, then the old file's bytes.
 #include "tests/support/memory_records_file.hpp"
 
 #include <cstdio>
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.byte();
     const int busy_opens = in.byte() % 4;
     const int held_tries = in.byte() % 8;
+    const std::uint8_t wait_byte = in.byte();
     std::vector<Outcome> outcomes(in.byte() % 16);
     bool half_done = false;
     for (Outcome& outcome : outcomes) {
@@ -99,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first_try = false;
         old = f.bytes();
     };
-    testing::VirtualLockWait wait;
+    testing::VirtualLockWait wait((wait_byte & 15) != 0 ? (wait_byte & 15) * host::lock_poll_step
+                                                        : std::chrono::milliseconds(5000));
+    if ((wait_byte & 16) != 0) {
+        wait.stop_after = wait_byte >> 5;
+    }
 
     const auto failure = host::append_records_line(file, line, wait);
     const std::string old_bytes = old.value_or("");
@@ -107,7 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = with_line(old_bytes, line, position);
 
     check(!file.locked() && !file.open_now(), "the lock or the file is still held");
-    if (!failure) {
+    if (failure && failure->stopped()) {
+        bool wrote = false;
+        for (const auto& change : file.changes) {
+            wrote = wrote || change.locked; // but the new empty file of an open
+        }
+        check(failure->step == host::RecordsStep::open && !wrote,
+              "stopped, but something was written");
+    } else if (!failure) {
         check(file.bytes() == saved, "saved, but the file does not hold the line at its place");
     } else {
         check(failure->error_number == host::error_disk_full ||
