@@ -1,19 +1,28 @@
 // Keeps the site's files for use without a network: all of them are stored at install, and
-// every request of the site is answered from the store first. A new build has a new store.
+// every request of the site is answered from the store first. Each release has a store of its
+// own, filled past the browser's HTTP cache, so that a new release arrives whole. A new release
+// waits until no page runs the old one, or until a page asks it to take over (between games):
+// a page never gets files of two releases.
 'use strict';
 
 const storeName = 'zelvorantiquembrasol-__VERSION__';
 const files = [__FILES__];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(storeName).then((store) => store.addAll(files))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(storeName).then((store) =>
+    store.addAll(files.map((file) => new Request(file, { cache: 'reload' })))));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') {
+    self.skipWaiting();
+  }
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== storeName)
-      .map((name) => caches.delete(name))))
+    .then((names) => Promise.all(names.filter((name) => name.startsWith('zelvorantiquembrasol-') &&
+      name !== storeName).map((name) => caches.delete(name))))
     .then(() => self.clients.claim()));
 });
 
@@ -23,5 +32,6 @@ self.addEventListener('fetch', (event) => {
     return;
   }
   event.respondWith(caches.open(storeName).then((store) =>
-    store.match(request, { ignoreSearch: true }).then((stored) => stored || fetch(request))));
+    store.match(request, { ignoreSearch: true })
+      .then((stored) => stored || fetch(request, { cache: 'no-cache' }))));
 });
