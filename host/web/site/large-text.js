@@ -40,6 +40,12 @@ class ZvLargeText {
         this.prompt = line;
       }
     }
+    this.showLast();
+  }
+
+  // Where the screen's text is longer than the panel, the newest line stays in sight.
+  showLast() {
+    this.panel.scrollTop = this.panel.scrollHeight;
   }
 
   // While a line is read: `text` is its row as far as typed (the prompt and the name).
@@ -55,6 +61,7 @@ class ZvLargeText {
       this.typing.className = 'typing';
     }
     this.typing.textContent = shown;
+    this.showLast();
   }
 
   // A printed line as the panel shows it: without the spaces that place it on the screen, and

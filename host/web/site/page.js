@@ -84,6 +84,7 @@ try {
     canvas.style.height = size.height + 'px';
     stage.classList.add('sized');
     stage.style.height = beside ? '' : size.height + 'px';
+    largeText.showLast();
   }
 
   // ---- Keys ---------------------------------------------------------------------------------
@@ -359,6 +360,7 @@ try {
         lineRead = line;
         if (touchScreen) {
           lineEntry.classList.toggle('shown', line);
+          touchBar.classList.toggle('reading', line);
         }
         if (line) {
           startLineRead();
@@ -441,6 +443,7 @@ try {
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
       lineEntry.classList.remove('shown');
+      touchBar.classList.remove('reading');
       offerUpdate();
       fitPicture();
       document.getElementById('play-again').focus();
