@@ -2,7 +2,8 @@
 // each: Debian's Chromium (puppeteer-core over its DevTools protocol), Firefox ESR (puppeteer-core
 // over WebDriver BiDi) and WebKitGTK (WebKitWebDriver, W3C WebDriver, on a private Xvfb display).
 // A browser has newPage() and close(); a page has the part of puppeteer's page the tests use:
-// goto, reload, evaluate, waitForFunction, keyboard.press/type, setViewport, screenshot, close.
+// goto, reload, evaluate, waitForFunction, click, keyboard.press/type, setViewport, screenshot,
+// close.
 //   ZV_WEB_ENGINES=chromium,firefox,webkit (the default: all three)
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -190,6 +191,13 @@ class WebDriverPage {
       }
       await sleep(typeof polling === 'number' ? polling : 50);
     }
+  }
+
+  // A click with the pointer at the centre of the element that `selector` finds.
+  async click(selector) {
+    const found = await this.call('POST', '/element', { using: 'css selector', value: selector });
+    const id = found['element-6066-11e4-a52e-4f735466cecf'];
+    await this.call('POST', `/element/${id}/click`, {});
   }
 
   async keys(values) {

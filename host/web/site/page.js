@@ -60,12 +60,6 @@ try {
   const largeTextRoom = 5 * 26;
 
   function fitPicture() {
-    if (document.fullscreenElement) {
-      const size = pictureSize(window.innerWidth, window.innerHeight);
-      canvas.style.width = size.width + 'px';
-      canvas.style.height = size.height + 'px';
-      return;
-    }
     const room = stageRoom();
     largeText.apply(pictureSize(room.width, room.height).width);
     if (!largeText.shown) {
@@ -265,14 +259,17 @@ try {
 
   // ---- Full screen --------------------------------------------------------------------------
 
-  if (!stage.requestFullscreen) {
+  // The whole game goes full screen: the picture with the touch bar, the large text and the
+  // keyboard's field (the focus stays there).
+  const game = document.getElementById('game');
+  if (!game.requestFullscreen) {
     fullScreenButton.hidden = true;
   }
   fullScreenButton.addEventListener('click', () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      stage.requestFullscreen().catch(() => {});
+      game.requestFullscreen().catch(() => {});
     }
     focusKeyboard();
   });
