@@ -174,7 +174,11 @@ try {
   }
 
   document.addEventListener('pointerdown', (event) => {
-    startSound();
+    // The buttons that load the page again start no sound: its files would come from the
+    // release that takes over.
+    if (!event.target.closest('#update, #play-again')) {
+      startSound();
+    }
     if (!event.target.closest('button, a, input')) {
       setTimeout(focusKeyboard, 0);
     }
@@ -458,9 +462,13 @@ try {
   // ---- Releases -----------------------------------------------------------------------------
 
   // A new release that the offline worker has stored waits until the page takes it: between
-  // games (before the first key, or once the game has ended) a button offers it; "Jugar otra
-  // vez" takes it too. A page never runs files of two releases: the old worker serves this one.
+  // games (before the first key, or once the game has ended) a button offers it, and "Jugar
+  // otra vez" takes it too; once no page runs the old release, the browser starts the new one.
+  // The waiting worker takes over only from the site's only page, so that a page never runs
+  // files of two releases; with other pages open the button says so.
   let registration = null;
+  let reloadWhenRefused = false;
+  let askedToTakeOver = false; // the first release's worker also takes the page, unasked
 
   function betweenGames() {
     const state = root.dataset.zvState;
@@ -468,17 +476,28 @@ try {
   }
 
   function offerUpdate() {
-    updateButton.hidden = !(registration && registration.waiting && betweenGames());
+    const hidden = !(registration && registration.waiting && betweenGames());
+    if (hidden !== updateButton.hidden) {
+      updateButton.hidden = hidden;
+      fitPicture(); // the row of buttons may have grown or shrunk
+    }
+  }
+
+  function takeNewRelease(reloadAnyway) {
+    const waiting = registration && registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) {
+      if (reloadAnyway) {
+        location.reload();
+      }
+      return;
+    }
+    reloadWhenRefused = reloadAnyway;
+    askedToTakeOver = true;
+    waiting.postMessage('take-over');
   }
 
   function startNewRelease() {
-    const waiting = registration && registration.waiting;
-    if (!waiting || !navigator.serviceWorker.controller) {
-      location.reload();
-      return;
-    }
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
-    waiting.postMessage('take-over');
+    takeNewRelease(true);
   }
 
   function watchReleases(found) {
@@ -491,7 +510,27 @@ try {
     };
     registration.addEventListener('updatefound', watchInstalling);
     watchInstalling();
+    // Engines that look for a new worker through the HTTP cache would not see one for up to a
+    // day under a long max-age: the worker's file is first fetched past that cache, which
+    // refreshes it there, and then the update is looked for.
+    fetch('sw.js', { cache: 'no-cache' }).then(() => registration.update()).catch(() => {});
     offerUpdate();
+  }
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (askedToTakeOver) {
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (event.data && event.data.takingOver === false) {
+        updateButton.textContent = 'Versión nueva: cierra las otras páginas del juego';
+        if (reloadWhenRefused) {
+          location.reload();
+        }
+      }
+    });
   }
 
   // Asks the browser to keep the site's storage (the records) when it clears unused sites'.

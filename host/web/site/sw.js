@@ -13,10 +13,21 @@ self.addEventListener('install', (event) => {
     store.addAll(files.map((file) => new Request(file, { cache: 'reload' })))));
 });
 
+// A page between games asks the waiting release to take over; it does when that page is the
+// site's only one, so that no other page, perhaps in the middle of a game, changes release.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') {
-    self.skipWaiting();
+  if (event.data !== 'take-over') {
+    return;
   }
+  event.waitUntil(self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
+    const alone = pages.length <= 1;
+    if (alone) {
+      self.skipWaiting();
+    }
+    if (event.source) {
+      event.source.postMessage({ takingOver: alone });
+    }
+  }));
 });
 
 self.addEventListener('activate', (event) => {
@@ -33,5 +44,5 @@ self.addEventListener('fetch', (event) => {
   }
   event.respondWith(caches.open(storeName).then((store) =>
     store.match(request, { ignoreSearch: true })
-      .then((stored) => stored || fetch(request, { cache: 'no-cache' }))));
+      .then((stored) => stored || fetch(request))));
 });
