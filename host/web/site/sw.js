@@ -37,9 +37,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+const stored = new Set(files.map((file) => new URL(file, self.registration.scope).href));
+
+// The site's files from the store; anything else (this worker's own file, a report) is left to
+// the browser.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+  const url = new URL(request.url);
+  url.search = '';
+  if (request.method !== 'GET' || (request.mode !== 'navigate' && !stored.has(url.href))) {
     return;
   }
   event.respondWith(caches.open(storeName).then((store) =>
