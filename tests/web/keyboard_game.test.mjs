@@ -118,6 +118,7 @@ async function keyboardGame(engine, server, browser) {
   await server.close();
   await page.reload();
   await waitForRead(page, 1);
+  await page.waitForFunction(() => !document.getElementById('records-table').hidden);
   assert.deepEqual(await listedRecords(page), [[name, score, '01-01-2000']]);
 
   assert.deepEqual(outside, []);

@@ -2,8 +2,9 @@
 // the viewport and hit at its own centre, the picture not overlapped and as large as its room,
 // nothing scrolled, and the large text's place, size and lines.
 
-// Runs in the page. Returns { problems: [...], canvas, stage, largeText }.
-export function measureLayout() {
+// Runs in the page. `safe`: the safe area's insets in CSS px ({ top, right, bottom, left }),
+// inside which everything must be. Returns { problems: [...], canvas, stage, largeText }.
+export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
   const width = window.innerWidth;
   const height = window.innerHeight;
   const problems = [];
@@ -15,7 +16,8 @@ export function measureLayout() {
     const style = getComputedStyle(element);
     return r.width > 0 && r.height > 0 && style.visibility !== 'hidden';
   };
-  const inside = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
+  const inside = (r) => r.left >= safe.left - 0.5 && r.top >= safe.top - 0.5 &&
+    r.right <= width - safe.right + 0.5 && r.bottom <= height - safe.bottom + 0.5;
   const hits = (element, x, y) => {
     const hit = document.elementFromPoint(x, y);
     return hit === element || element.contains(hit);
@@ -66,10 +68,14 @@ export function measureLayout() {
   if (larger) {
     problems.push(`the picture ${c.width}x${c.height} does not fill its room ${s.width}x${s.height}`);
   }
-  const beside = getComputedStyle(document.getElementById('game')).flexDirection === 'row';
+  const gameStyle = getComputedStyle(document.getElementById('game'));
+  const beside = gameStyle.flexDirection === 'row';
   const used = beside ? s.width + panel.width : s.height + panel.height;
-  if (Math.abs(used - (beside ? game.width : game.height)) > 1) {
-    problems.push(`the picture and the panel use ${used} px of ${beside ? game.width : game.height}`);
+  const room = beside
+    ? game.width - parseFloat(gameStyle.paddingLeft) - parseFloat(gameStyle.paddingRight)
+    : game.height - parseFloat(gameStyle.paddingTop) - parseFloat(gameStyle.paddingBottom);
+  if (Math.abs(used - room) > 1) {
+    problems.push(`the picture and the panel use ${used} px of ${room}`);
   }
   const text = document.getElementById('large-text');
   const largeText = { shown: !text.hidden && shown(text), fontSize: 0, lines: [] };

@@ -146,3 +146,32 @@ test('a desktop window: the large text is off until asked for, and the choice st
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a phone with a notch: everything inside the safe areas, in both orientations', async () => {
+  const { server, browser } = shared;
+  const { page, errors } = await openPage(browser, server.origin, {
+    viewport: { width: 844, height: 390, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+  });
+  const cdp = await page.createCDPSession();
+  const landscape = { top: 0, right: 47, bottom: 21, left: 47 };
+  const portrait = { top: 47, right: 0, bottom: 34, left: 0 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: landscape });
+  await page.goto(gameUrl(server.origin));
+  await waitForRead(page, 1);
+  await page.tap('#touch-bar button[data-key="Enter"]');
+  await waitForRead(page, 2);
+  await settle(page);
+  let layout = await page.evaluate(measureLayout, landscape);
+  assert.deepEqual(layout.problems, [], 'landscape');
+  assert.ok(layout.beside, 'the panel beside the picture');
+  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: portrait });
+  await settle(page);
+  layout = await page.evaluate(measureLayout, portrait);
+  assert.deepEqual(layout.problems, [], 'portrait');
+  if (shots) {
+    await page.screenshot({ path: join(shots, 'notch-390x844.png') });
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -284,6 +284,15 @@ try {
     focusKeyboard();
   });
   window.addEventListener('resize', fitPicture);
+  // The game's box also changes without a resize of the window: the safe areas of a phone that
+  // turns, the browser's bars.
+  if (window.ResizeObserver) {
+    new ResizeObserver(() => {
+      if (!document.body.classList.contains('starting')) {
+        fitPicture();
+      }
+    }).observe(game);
+  }
 
   // ---- Records file -------------------------------------------------------------------------
 
