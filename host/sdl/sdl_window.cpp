@@ -39,6 +39,38 @@ std::runtime_error window_error() {
     return std::runtime_error("cannot open the game window" + where + ": " + reason);
 }
 
+// The first window's placement on the display it opened on: from the display's whole mode, its
+// usable area and the window's frame, each left out when the system does not tell it.
+WindowPlacement first_placement(SDL_Window* window) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    ScreenArea desktop{0, 0, Frame::width, Frame::height};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+        desktop = {0, 0, mode.w, mode.h};
+    }
+    ScreenArea usable = desktop;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+    } else if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+        usable.x = bounds.x;
+        usable.y = bounds.y;
+    }
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
+                                 &borders.right) != 0) {
+        borders = {};
+    }
+    return first_window_placement(desktop, usable, borders);
+}
+
+WindowPlacement place_first_window(SDL_Window* window) {
+    const WindowPlacement placement = first_placement(window);
+    SDL_SetWindowSize(window, Frame::width * placement.scale, Frame::height * placement.scale);
+    SDL_SetWindowPosition(window, placement.x, placement.y);
+    return placement;
+}
+
 // Paints the picture at the viewport into a 32-bit surface, black around it.
 void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
               std::vector<std::uint32_t>& row) {
@@ -121,21 +153,27 @@ SdlWindow::SdlWindow() {
         driver && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    int scale = 1;
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        scale = initial_window_scale(desktop.w, desktop.h);
-    }
+    // The window is made hidden, placed in the usable area with its frame, then shown. Some
+    // window systems (X11) tell the frame only once the window is shown: it is placed again
+    // then if the frame changes the placement.
     window_ = SDL_CreateWindow("ZELVORANTIQUEMBRASOL", SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, Frame::width * scale, Frame::height * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOWPOS_CENTERED, Frame::width, Frame::height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         std::runtime_error error = window_error();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw error;
     }
+    const WindowPlacement before_showing = place_first_window(window_);
+    SDL_ShowWindow(window_);
+    WindowPlacement placement = first_placement(window_);
+    if (placement.scale != before_showing.scale || placement.x != before_showing.x ||
+        placement.y != before_showing.y) {
+        placement = place_first_window(window_);
+    }
+    viewport_.scale = placement.scale;
     SDL_SetWindowMinimumSize(window_, Frame::width, Frame::height);
-    viewport_.scale = scale;
 }
 
 SdlWindow::~SdlWindow() {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace zv::host {
@@ -22,6 +23,17 @@ std::wstring wide(std::string_view text) {
     return out;
 }
 
+std::string utf8(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                            length, nullptr, nullptr);
+    }
+    return out;
+}
+
 void show_error_box(std::string_view text) {
     MessageBoxW(nullptr, wide(text).c_str(), L"ZELVORANTIQUEMBRASOL",
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
@@ -32,15 +44,21 @@ void show_error_box(std::string_view text) {
 std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();
     if (!folder) {
-        return RecordsFailure{error_path_not_found, RecordsStep::open};
+        const RecordsFailure failure{error_path_not_found, RecordsStep::open};
+        failed_write_ = FailedRecordsWrite{failure, {}};
+        return failure;
     }
     WindowsRecordsFile file(*folder);
-    return host::append_records_line(file, line);
+    const auto failure = host::append_records_line(file, line);
+    if (failure) {
+        failed_write_ = FailedRecordsWrite{*failure, utf8(folder->wstring())};
+    }
+    return failure;
 }
 
 void WindowsHost::report_error(std::string_view report) {
     SdlHost::report_error(report);
-    show_error_box(report);
+    show_error_box(failed_write_ ? error_box_text(report, *failed_write_) : std::string(report));
 }
 
 void WindowsHost::report_fatal_error(std::string_view line) {
