@@ -1,7 +1,8 @@
 # Completes the site folder after the modules are built: the page's files, the icons, and the
 # offline worker with the list of every file and a version made from their contents.
 #   cmake -DSOURCE=host/web/site -DICONS=data/icons -DMODULE=DIR -DSITE=build/web/site
-#         -P write_site.cmake    (MODULE: where game-module.js and .wasm were built)
+#         -DPROJECT=. -DRUNTIME_NOTICE=FILE -P write_site.cmake
+#   (MODULE: where game-module.js and .wasm were built; RUNTIME_NOTICE: Emscripten's notice)
 cmake_minimum_required(VERSION 3.25)
 # Few files before the first picture: the style inside index.html, and one script made of the
 # page's scripts and the module's loader (game-module.js, from the build).
@@ -40,6 +41,15 @@ foreach(size 32 48 64 128 256)
     file(COPY_FILE ${ICONS}/${size}x${size}.png ${SITE}/icons/${size}x${size}.png ONLY_IF_DIFFERENT)
     list(APPEND icons icons/${size}x${size}.png)
 endforeach()
+
+# The licences of everything in the site: the project's, the font's and Emscripten's runtime's.
+# They are not kept for offline play.
+file(MAKE_DIRECTORY ${SITE}/LICENSES)
+file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/LICENSE.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/README.md ${SITE}/LICENSES/README.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/Terminus-OFL-1.1.txt ${SITE}/LICENSES/Terminus-OFL-1.1.txt
+     ONLY_IF_DIFFERENT)
+file(COPY_FILE ${RUNTIME_NOTICE} ${SITE}/LICENSES/emscripten.txt ONLY_IF_DIFFERENT)
 
 set(stored ./ index.html ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
     ${icons})
