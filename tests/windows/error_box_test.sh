@@ -78,7 +78,7 @@ echo "75: box and standard error as expected, the file unchanged"
 # new line needs room that is not there.
 mount -o remount,rw "$DESKTOP"
 rm -f "$DESKTOP/RECORDS.TXT"
-yes "$old" | tr '\n' '\r' | head -c 4096 >"$DESKTOP/RECORDS.TXT"
+head -c 4096 < <(yes "$old"$'\r') >"$DESKTOP/RECORDS.TXT"
 cp "$DESKTOP/RECORDS.TXT" "$WORK/records.before"
 cat /dev/zero >"$DESKTOP/filler" 2>/dev/null || true
 play_and_read_box 61 6
