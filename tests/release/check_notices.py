@@ -73,6 +73,8 @@ DEB_INPUTS = [
     (r"^/usr/lib/gcc/x86_64-linux-gnu/[^/]+/libgcc(_eh)?\.a$", NO_NOTICE, None),
     (r"\.so(\.[0-9]+)*$", NO_NOTICE, None),  # shared: another package, not in this one
     (r"^/usr/lib/x86_64-linux-gnu/libc_nonshared\.a$", NO_NOTICE, None),
+    # An empty archive since libdl moved into libc; searched, nothing taken.
+    (r"^/usr/lib/x86_64-linux-gnu/libdl\.a$", NO_NOTICE, None),
 ]
 DOC = "usr/share/doc/zelvorantiquembrasol/"
 DEB_FILES = [
