@@ -45,5 +45,10 @@ for bar_and_size in 48:1920x1440 160:1280x960; do
     keys j
     wait_game 5
     [ "$STATUS" = "0" ] || fail "$bar px bar: status $STATUS after j"
+    # Wine reads the work area when its session starts: the next case starts a new one.
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
 done
 echo "PASS: the first window and its frame fit the usable area (48 and 160 px task bars)"
