@@ -155,8 +155,7 @@ SdlWindow::SdlWindow(const std::string& video_drivers) {
     // present() places the window again when the frame it learns changes the placement.
     window_ = SDL_CreateWindow("ZELVORANTIQUEMBRASOL", SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, Frame::width, Frame::height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   SDL_WINDOW_HIDDEN);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         std::runtime_error error = window_error();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

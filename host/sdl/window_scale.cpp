@@ -18,9 +18,9 @@ WindowPlacement first_window_placement(ScreenArea desktop, ScreenArea usable,
     const int room_across = usable.width - borders.left - borders.right;
     const int room_down = usable.height - borders.top - borders.bottom;
     WindowPlacement placement;
-    placement.scale = std::max(1, std::min({initial_window_scale(desktop.width, desktop.height),
-                                            room_across / Frame::width,
-                                            room_down / Frame::height}));
+    placement.scale =
+        std::max(1, std::min({initial_window_scale(desktop.width, desktop.height),
+                              room_across / Frame::width, room_down / Frame::height}));
     const int spare_across = std::max(0, room_across - Frame::width * placement.scale);
     const int spare_down = std::max(0, room_down - Frame::height * placement.scale);
     placement.x = usable.x + borders.left + spare_across / 2;

@@ -50,9 +50,8 @@ int main(int argc, char** argv) {
     Sleep(200); // the box's controls are made before it shows
     std::wstring message;
     EnumChildWindows(box, keep_message, reinterpret_cast<LPARAM>(&message));
-    const int length = WideCharToMultiByte(CP_UTF8, 0, message.data(),
-                                           static_cast<int>(message.size()), nullptr, 0, nullptr,
-                                           nullptr);
+    const int length = WideCharToMultiByte(
+        CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), out.data(),
                         length, nullptr, nullptr);
