@@ -44,7 +44,7 @@ constexpr Language english{
     {"the disk is full:", true, "Free some space on the disk and play again.",
      "RECORDS.TXT is unchanged."},
     "(Windows names no Desktop folder)",
-    "The game could not be written to RECORDS.TXT: ",
+    "The game could not be recorded in RECORDS.TXT: ",
 };
 
 void append_paragraph(std::string& text, const Language& language,

@@ -52,7 +52,7 @@ play_and_read_box 76 5
 box_says 76 \
     "No se ha podido apuntar la partida en RECORDS.TXT: no se encuentra la carpeta del escritorio:" \
     "$windows_desktop" "No se ha creado ni la carpeta ni el archivo." \
-    "The game could not be written to RECORDS.TXT: the Desktop folder was not found:" \
+    "The game could not be recorded in RECORDS.TXT: the Desktop folder was not found:" \
     "$windows_desktop" "Neither the folder nor the file was created."
 [ ! -e "$DESKTOP" ] || fail "76: the Desktop folder was created"
 echo "76: box and standard error as expected, nothing created"
@@ -69,7 +69,7 @@ play_and_read_box 75 5
 box_says 75 \
     "No se ha podido apuntar la partida en RECORDS.TXT: acceso denegado, o el archivo está abierto en otro programa:" \
     "$windows_desktop\\RECORDS.TXT" "RECORDS.TXT queda como estaba." \
-    "The game could not be written to RECORDS.TXT: access was refused, or the file is open in another program:" \
+    "The game could not be recorded in RECORDS.TXT: access was refused, or the file is open in another program:" \
     "$windows_desktop\\RECORDS.TXT" "RECORDS.TXT is unchanged."
 [ "$(cat "$DESKTOP/RECORDS.TXT")" = "$old"$'\r' ] || fail "75: RECORDS.TXT changed"
 echo "75: box and standard error as expected, the file unchanged"
@@ -86,7 +86,7 @@ box_says 61 \
     "No se ha podido apuntar la partida en RECORDS.TXT: el disco está lleno:" \
     "$windows_desktop\\RECORDS.TXT" "Libere espacio en el disco y vuelva a jugar." \
     "RECORDS.TXT queda como estaba." \
-    "The game could not be written to RECORDS.TXT: the disk is full:" \
+    "The game could not be recorded in RECORDS.TXT: the disk is full:" \
     "$windows_desktop\\RECORDS.TXT" "Free some space on the disk and play again." \
     "RECORDS.TXT is unchanged."
 cmp -s "$WORK/records.before" "$DESKTOP/RECORDS.TXT" || fail "61: RECORDS.TXT changed"
