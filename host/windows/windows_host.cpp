@@ -1,6 +1,7 @@
 #include "host/windows/windows_host.hpp"
 
 #include "host/windows/desktop_folder.hpp"
+#include "host/windows/error_box.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
@@ -12,17 +13,6 @@ namespace zv::host {
 
 namespace {
 
-std::wstring wide(std::string_view text) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                            length);
-    }
-    return out;
-}
-
 std::string utf8(const std::wstring& text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
@@ -32,11 +22,6 @@ std::string utf8(const std::wstring& text) {
                             length, nullptr, nullptr);
     }
     return out;
-}
-
-void show_error_box(std::string_view text) {
-    MessageBoxW(nullptr, wide(text).c_str(), L"ZELVORANTIQUEMBRASOL",
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 
 } // namespace
@@ -59,11 +44,6 @@ std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view 
 void WindowsHost::report_error(std::string_view report) {
     SdlHost::report_error(report);
     show_error_box(failed_write_ ? error_box_text(report, *failed_write_) : std::string(report));
-}
-
-void WindowsHost::report_fatal_error(std::string_view line) {
-    SdlHost::report_fatal_error(line);
-    show_error_box(line);
 }
 
 } // namespace zv::host

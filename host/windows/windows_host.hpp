@@ -17,9 +17,6 @@ public:
     // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
 
-    // The same for a line that ends the program outside the game's own report.
-    static void report_fatal_error(std::string_view line);
-
 private:
     std::optional<FailedRecordsWrite> failed_write_;
 };
