@@ -2,7 +2,8 @@
 # offline worker with the list of every file and a version made from their contents.
 #   cmake -DSOURCE=host/web/site -DICONS=data/icons -DMODULE=DIR -DSITE=build/web/site
 #         -DPROJECT=. -DRUNTIME_NOTICE=FILE -P write_site.cmake
-#   (MODULE: where game-module.js and .wasm were built; RUNTIME_NOTICE: Emscripten's notice)
+#   (MODULE: where game-module.js and .wasm were built; PROJECT: the sources, by default this
+#   file's; RUNTIME_NOTICE: Emscripten's notice, by default Debian's copyright file of emscripten)
 cmake_minimum_required(VERSION 3.25)
 # Few files before the first picture: the style inside index.html, and one script made of the
 # page's scripts and the module's loader (game-module.js, from the build).
@@ -42,6 +43,12 @@ foreach(size 32 48 64 128 256)
     list(APPEND icons icons/${size}x${size}.png)
 endforeach()
 
+if(NOT PROJECT)
+    get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+endif()
+if(NOT RUNTIME_NOTICE)
+    set(RUNTIME_NOTICE /usr/share/doc/emscripten/copyright)
+endif()
 # The licences of everything in the site: the project's, the font's and Emscripten's runtime's.
 # They are not kept for offline play.
 file(MAKE_DIRECTORY ${SITE}/LICENSES)
