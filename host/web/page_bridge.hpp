@@ -30,6 +30,8 @@ void zv_page_report_error(const char* text);
 // 3 an echo of the name being typed; `stops` 1 when the player's key caused it; `screen` what
 // switching speech on or hearing the screen again reads now (UTF-8, one line a line).
 void zv_page_say(int kind, const char* text, int stops, const char* screen);
+// While a line is read: the text of the cursor's row up to the cursor, as echoed (UTF-8).
+void zv_page_line_text(const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 

@@ -58,6 +58,9 @@ mergeInto(LibraryManager.library, {
     zvPage.say(['line', 'prompt', 'clear', 'echo'][kind], UTF8ToString(text), stops !== 0,
       UTF8ToString(screen));
   },
+  zv_page_line_text: function (text) {
+    zvPage.lineText(UTF8ToString(text));
+  },
   zv_page_records_changed: function () {
     zvPage.recordsChanged();
   },

@@ -6,7 +6,9 @@
 
 #include "host/sdl/sdl_host.hpp"
 #include "host/speech/speech_channel.hpp"
+#include "host/windows/error_explanation.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace zv::host {
@@ -16,7 +18,8 @@ public:
     WindowsHost();
 
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
-    // On standard error when the program has one, and in a message box.
+    // The report line on standard error when the program has one; in a message box, the line
+    // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
     void say(const Speech& speech) override { speech_.say(speech); }
 
@@ -25,6 +28,7 @@ private:
     void repeat_speech() override { speech_.repeat(); }
 
     SpeechChannel speech_;
+    std::optional<FailedRecordsWrite> failed_write_;
 };
 
 } // namespace zv::host
