@@ -1,5 +1,5 @@
-#include "host/faulty_records_file.hpp"
 #include "host/posix/posix_records_file.hpp"
+#include "host/scripted/faulty_records_file.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
