@@ -2,6 +2,8 @@
 // as on a file: open (taking a lock shared by every tab of the site), size, read, write,
 // truncate, flush (the bytes are stored in one transaction), close (the lock is let go) and
 // remove. Errors come back as the numbers of the desktop: 75 access refused, 61 disk full.
+// A stored value that is not bytes (left by another program or a browser tool) is never
+// written over: the open gives 75 and the value stays as it is.
 'use strict';
 
 class ZvRecordsStore {
@@ -64,10 +66,39 @@ class ZvRecordsStore {
     }
   }
 
+  // The bytes of a stored value: null for none; an UnreadableRecords error for a value that is
+  // not bytes (a string, a Blob, a number...).
+  static bytesOf(value) {
+    if (value === undefined) {
+      return null;
+    }
+    if (value instanceof ArrayBuffer) {
+      return new Uint8Array(value);
+    }
+    if (value instanceof Uint8Array) {
+      return value;
+    }
+    const error = new Error('RECORDS.TXT is stored as something other than bytes');
+    error.name = 'UnreadableRecords';
+    throw error;
+  }
+
   // The stored bytes, or null when there is no file.
   async load() {
-    const value = await this.transact('readonly', (store) => store.get(this.fileName));
-    return value === undefined ? null : new Uint8Array(value);
+    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(this.fileName)));
+  }
+
+  // Where the records list reads `bytes`: the last whole lines, at most `limit` bytes, before
+  // the first end-of-file mark (the list ends there). `partial` tells whether lines were left out.
+  static listedPart(bytes, limit) {
+    const mark = bytes.indexOf(0x1A);
+    const end = mark < 0 ? bytes.length : mark;
+    let start = Math.max(0, end - limit);
+    if (start > 0 && bytes[start - 1] !== 0x0A) {
+      const lineEnd = bytes.indexOf(0x0A, start);
+      start = lineEnd < 0 || lineEnd >= end ? end : lineEnd + 1;
+    }
+    return { bytes: bytes.subarray(start, end), partial: start > 0 };
   }
 
   // Takes the lock within lockWait; resolves to a function that lets it go.
@@ -125,7 +156,7 @@ class ZvRecordsStore {
 
   truncate(size) {
     if (size < this.bytes.length) {
-      this.bytes = this.bytes.slice(0, size);
+      this.bytes = this.bytes.subarray(0, size);
     } else if (size > this.bytes.length) {
       const grown = new Uint8Array(size);
       grown.set(this.bytes);
@@ -135,8 +166,12 @@ class ZvRecordsStore {
 
   async flush() {
     try {
-      const copy = this.bytes.slice().buffer;
-      await this.transact('readwrite', (store) => store.put(copy, this.fileName));
+      // The store copies the value; a copy here is needed only when the bytes are part of a
+      // larger buffer.
+      const bytes = this.bytes;
+      const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      const value = whole ? bytes.buffer : bytes.slice().buffer;
+      await this.transact('readwrite', (store) => store.put(value, this.fileName));
       return 0;
     } catch (error) {
       return ZvRecordsStore.errorNumber(error);
