@@ -43,8 +43,9 @@ void put(const std::filesystem::path& file, const std::string& bytes) {
 
 std::optional<RecordsFailure> append(const std::filesystem::path& folder, std::string_view line,
                                      std::chrono::milliseconds wait = 2s) {
-    zv::host::WindowsRecordsFile file(folder, wait);
-    return zv::host::append_records_line(file, line);
+    zv::host::WindowsRecordsFile file(folder);
+    zv::host::LockWait lock_wait(wait);
+    return zv::host::append_records_line(file, line, lock_wait);
 }
 
 // A second handle on the file, as another game or program would hold it.
