@@ -96,4 +96,7 @@ mergeInto(LibraryManager.library, {
   zv_records_remove: function () {
     return Asyncify.handleAsync(() => zvPage.records.remove());
   },
+  zv_records_release: function () {
+    zvPage.records.release();
+  },
 });

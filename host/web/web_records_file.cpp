@@ -47,13 +47,16 @@ int WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
     return flush();
 }
 
+int WebRecordsFile::close() {
+    return zv_records_close();
+}
+
 int WebRecordsFile::remove() {
-    zv_records_remove();
-    return 0;
+    return zv_records_remove();
 }
 
 void WebRecordsFile::release() {
-    zv_records_close();
+    zv_records_release();
 }
 
 } // namespace zv::host

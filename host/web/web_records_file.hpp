@@ -18,7 +18,7 @@ public:
     int flush() override;
     int truncate(std::uint64_t length) override;
     int replace(std::uint64_t keep, std::string_view tail) override;
-    int close() override { return 0; } // the bytes are stored by flush(); the lock stays
+    int close() override; // the bytes were stored by flush(); the lock stays
     int remove() override;
     void release() override;
     std::string path() const override { return records_file_name; }

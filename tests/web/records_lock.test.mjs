@@ -86,7 +86,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
           await store.open();
           store.write(0, new Uint8Array(bytes));
           await store.flush();
-          store.close();
+          store.release();
         }, [...earlier]);
         let failingHolds;
         const held = new Promise((resolve) => { failingHolds = resolve; });
@@ -152,7 +152,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
         await store.open();
         store.write(0, new Uint8Array(bytes));
         await store.flush();
-        store.close();
+        store.release();
         // Another tab holds the lock and never lets it go.
         navigator.locks.request(store.lockName, () => new Promise(() => {}));
       }, [...earlier]);

@@ -417,7 +417,7 @@
     if (root.dataset.zvState === 'ended') {
       return;
     }
-    records.close();
+    records.release();
     document.body.classList.remove('starting');
     errorReport.textContent = `El juego se ha detenido por un fallo.\nThe game stopped on a fault: ${message}`;
     root.dataset.zvFault = message;

@@ -1,7 +1,9 @@
 // RECORDS.TXT in IndexedDB: one value, the file's bytes, under its name. The host works on it
 // as on a file: open (taking a lock shared by every tab of the site), size, read, write,
-// truncate, flush (the bytes are stored in one transaction), close (the lock is let go) and
-// remove. Errors come back as the numbers of the desktop: 75 access refused, 61 disk full.
+// truncate, flush (the bytes are stored in one transaction, so that a tab closed or killed at
+// any instant leaves the old value or the new one), close and remove (the lock stays, for an
+// undo) and release (the lock is let go). Errors come back as the numbers of the desktop: 75
+// access refused, 61 disk full.
 // A stored value that is not bytes (left by another program or a browser tool) is never
 // written over: the open gives 75 and the value stays as it is.
 'use strict';
@@ -14,7 +16,7 @@ class ZvRecordsStore {
     this.lockName = 'zelvorantiquembrasol-records';
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
     this.bytes = null; // the open file's contents
-    this.release = null;
+    this.letGo = null; // lets go of the lock while the file is open
     this.created = false;
   }
 
@@ -121,7 +123,7 @@ class ZvRecordsStore {
   async open() {
     this.created = false;
     try {
-      this.release = await this.lock();
+      this.letGo = await this.lock();
     } catch (error) {
       return 75;
     }
@@ -131,7 +133,7 @@ class ZvRecordsStore {
       this.bytes = bytes || new Uint8Array(0);
       return 0;
     } catch (error) {
-      this.close();
+      this.release();
       return ZvRecordsStore.errorNumber(error);
     }
   }
@@ -178,23 +180,29 @@ class ZvRecordsStore {
     }
   }
 
-  // Deletes the stored file and closes it.
+  // Deletes the stored file; the lock stays until release().
   async remove() {
     try {
       await this.transact('readwrite', (store) => store.delete(this.fileName));
+      return 0;
     } catch (error) {
-      // Nothing more can be done: what is stored stays.
+      return ZvRecordsStore.errorNumber(error);
     }
-    this.close();
   }
 
+  // The end of the write: the bytes were stored by flush(). The lock stays, and the bytes with
+  // it, until release().
   close() {
-    this.bytes = null;
-    if (this.release) {
-      const release = this.release;
-      this.release = null;
-      release();
-    }
     return 0;
+  }
+
+  // Lets go of the lock and of the bytes. Safe to call at any time.
+  release() {
+    this.bytes = null;
+    if (this.letGo) {
+      const letGo = this.letGo;
+      this.letGo = null;
+      letGo();
+    }
   }
 }
