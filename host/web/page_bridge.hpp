@@ -38,7 +38,7 @@ int zv_records_read(double offset, char* bytes, int length); // the count read
 int zv_records_write(double offset, const char* bytes, int length);
 int zv_records_flush(); // waits
 int zv_records_truncate(double length);
-int zv_records_close();   // the lock stays
-int zv_records_remove();  // waits; the lock stays
+int zv_records_close();    // the lock stays
+int zv_records_remove();   // waits; the lock stays
 void zv_records_release(); // lets go of the lock
 }
