@@ -1,5 +1,6 @@
 // RECORDS.TXT in the site's storage (IndexedDB, through the page), with a lock that every tab
-// of the site shares. The bytes are read at open and stored at flush, in one step each; the
+// of the site shares. The bytes are read at open; each write, truncation or replacement is
+// stored at once, in one step that no kill can split, and flush has nothing left to do. The
 // page takes the lock (waiting for it) as it opens the file.
 #pragma once
 

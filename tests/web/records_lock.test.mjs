@@ -37,13 +37,13 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
       let release;
       const together = new Promise((resolve) => { release = resolve; });
       const enterTogether = async (page) => {
-        // Each store takes half a second to store the bytes: without the lock, both tabs would
+        // Each tab takes half a second to store its line: without the lock, both tabs would
         // read the same file and the second would write over the first's line.
         await page.evaluate(() => {
-          const flush = ZvRecordsStore.prototype.flush;
-          ZvRecordsStore.prototype.flush = async function () {
+          const write = ZvRecordsStore.prototype.write;
+          ZvRecordsStore.prototype.write = async function (...given) {
             await new Promise((resolve) => setTimeout(resolve, 500));
-            return flush.call(this);
+            return write.apply(this, given);
           };
         });
         if (++arrived === 2) {
@@ -84,27 +84,31 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
         await failing.page.evaluate(async (bytes) => {
           const store = new ZvRecordsStore();
           await store.open();
-          store.write(0, new Uint8Array(bytes));
-          await store.flush();
+          await store.write(0, new Uint8Array(bytes));
           store.release();
         }, [...earlier]);
         let failingHolds;
         const held = new Promise((resolve) => { failingHolds = resolve; });
         // The failing tab stores its line only once the other tab waits for the lock, and then
-        // its step fails after it was done.
+        // its step fails after it was done: the flush (the write step) or the close.
         const failingEnter = async (page) => {
           await page.evaluate((step) => {
             const prototype = ZvRecordsStore.prototype;
-            const flush = prototype.flush;
-            prototype.flush = async function () {
+            const write = prototype.write;
+            prototype.write = async function (...given) {
               while ((await navigator.locks.query()).pending.length === 0) {
                 await new Promise((resolve) => setTimeout(resolve, 10));
               }
-              prototype.flush = flush;
-              const error = await flush.call(this);
-              return step === 'write' ? error || 61 : error;
+              prototype.write = write;
+              return write.apply(this, given);
             };
-            if (step === 'close') {
+            if (step === 'write') {
+              const flush = prototype.flush;
+              prototype.flush = async function () {
+                prototype.flush = flush;
+                return (await flush.call(this)) || 61;
+              };
+            } else {
               const close = prototype.close;
               prototype.close = function () {
                 prototype.close = close;
@@ -150,8 +154,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
       await holder.evaluate(async (bytes) => {
         const store = new ZvRecordsStore();
         await store.open();
-        store.write(0, new Uint8Array(bytes));
-        await store.flush();
+        await store.write(0, new Uint8Array(bytes));
         store.release();
         // Another tab holds the lock and never lets it go.
         navigator.locks.request(store.lockName, () => new Promise(() => {}));

@@ -1,8 +1,7 @@
 // RECORDS.TXT in IndexedDB: one value, the file's bytes, under its name. The host works on it
 // as on a file: open (taking a lock shared by every tab of the site), size, read, write,
-// truncate, flush (the bytes are stored in one transaction, so that a tab closed or killed at
-// any instant leaves the old value or the new one), close and remove (the lock stays, for an
-// undo) and release (the lock is let go). Errors come back as the numbers of the desktop: 75
+// truncate and replace (each stored at once), flush (nothing left to do), close and remove (the
+// lock stays, for an undo) and release (the lock is let go). Errors come back as the numbers of the desktop: 75
 // access refused, 61 disk full.
 // A stored value that is not bytes (left by another program or a browser tool) is never
 // written over: the open gives 75 and the value stays as it is.
@@ -52,7 +51,9 @@ class ZvRecordsStore {
         let result;
         let transaction;
         try {
-          transaction = database.transaction(this.storeName, mode);
+          // A change is on the disk when the transaction completes, not only in the browser.
+          transaction = database.transaction(this.storeName, mode,
+            mode === 'readwrite' ? { durability: 'strict' } : {});
           const request = work(transaction.objectStore(this.storeName));
           request.onsuccess = () => { result = request.result; };
         } catch (error) {
@@ -119,7 +120,7 @@ class ZvRecordsStore {
   }
 
   // 0 and the file open, or an error number. A missing file is made (empty, stored at the
-  // first flush); `created` tells whether this open made it.
+  // first write); `created` tells whether this open made it.
   async open() {
     this.created = false;
     try {
@@ -146,34 +147,55 @@ class ZvRecordsStore {
     return this.bytes.subarray(offset, Math.min(offset + length, this.bytes.length));
   }
 
-  write(offset, data) {
+  // Each change of the bytes is stored at once, in one transaction: a tab closed or killed at
+  // any instant leaves the old value or the new one, and after a failed store the bytes are
+  // those still stored. A change that changes nothing stores nothing. Each resolves to 0 or an
+  // error number.
+
+  async write(offset, data) {
     const end = offset + data.length;
-    if (end > this.bytes.length) {
-      const grown = new Uint8Array(end);
-      grown.set(this.bytes);
-      this.bytes = grown;
+    if (end <= this.bytes.length && data.every((byte, i) => byte === this.bytes[offset + i])) {
+      return 0;
     }
-    this.bytes.set(data, offset);
+    const bytes = new Uint8Array(Math.max(end, this.bytes.length));
+    bytes.set(this.bytes);
+    bytes.set(data, offset);
+    return this.store(bytes);
   }
 
-  truncate(size) {
-    if (size < this.bytes.length) {
-      this.bytes = this.bytes.subarray(0, size);
-    } else if (size > this.bytes.length) {
-      const grown = new Uint8Array(size);
-      grown.set(this.bytes);
-      this.bytes = grown;
+  async truncate(size) {
+    if (size === this.bytes.length) {
+      return 0;
     }
+    let bytes = this.bytes.subarray(0, size);
+    if (size > this.bytes.length) {
+      bytes = new Uint8Array(size);
+      bytes.set(this.bytes);
+    }
+    return this.store(bytes);
   }
 
+  // The first `keep` bytes and then `tail`, in one store.
+  async replace(keep, tail) {
+    const bytes = new Uint8Array(keep + tail.length);
+    bytes.set(this.bytes.subarray(0, keep));
+    bytes.set(tail, keep);
+    return this.store(bytes);
+  }
+
+  // Every change was stored, durably, as it was made.
   async flush() {
+    return 0;
+  }
+
+  async store(bytes) {
     try {
       // The store copies the value; a copy here is needed only when the bytes are part of a
       // larger buffer.
-      const bytes = this.bytes;
       const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
       const value = whole ? bytes.buffer : bytes.slice().buffer;
       await this.transact('readwrite', (store) => store.put(value, this.fileName));
+      this.bytes = bytes;
       return 0;
     } catch (error) {
       return ZvRecordsStore.errorNumber(error);
@@ -190,8 +212,8 @@ class ZvRecordsStore {
     }
   }
 
-  // The end of the write: the bytes were stored by flush(). The lock stays, and the bytes with
-  // it, until release().
+  // The end of the write: the bytes were stored as they were written. The lock stays, and the
+  // bytes with it, until release().
   close() {
     return 0;
   }
