@@ -8,7 +8,7 @@
 #include "host/windows/windows_host.hpp"
 using DesktopHost = zv::host::WindowsHost;
 #else
-#include "host/sdl/linux_desktop_host.hpp"
+#include "host/linux/linux_desktop_host.hpp"
 using DesktopHost = zv::host::LinuxDesktopHost;
 #endif
 

@@ -20,9 +20,9 @@ inline constexpr std::size_t end_of_file_window = 256;
 inline constexpr int error_path_not_found = 76;
 inline constexpr int error_access_refused = 75;
 inline constexpr int error_disk_full = 61;
-// Not an error: the program was told to stop at once (window closed, signal) while the append
-// waited for another game's lock. Nothing was written.
-inline constexpr int error_stopped = 0;
+// Not an error number: the program was told to stop at once (window closed, signal) while the
+// append waited for another game's lock. Nothing was written.
+inline constexpr int error_stopped = -2;
 
 // The step that failed; its number appears in the error report.
 enum class RecordsStep { open = 5, write = 6, close = 7 };

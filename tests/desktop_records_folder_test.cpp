@@ -1,7 +1,7 @@
 // The desktop host's records folder, looked up from a temporary home, and what a top-band game's
 // line does there: written when the folder exists, error 76 when it does not.
+#include "host/linux/records_folder.hpp"
 #include "host/posix/posix_records_file.hpp"
-#include "host/sdl/records_folder.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/sdl/records_folder.hpp"
+#include "host/linux/records_folder.hpp"
 
 #include <gtest/gtest.h>
 

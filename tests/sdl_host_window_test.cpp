@@ -1,6 +1,6 @@
 // The desktop host in a real window on a private Xvfb display: the window's scale and picture,
 // keys sent with xdotool, closing the window, a signal, the waits and the audio output.
-#include "host/sdl/linux_desktop_host.hpp"
+#include "host/linux/linux_desktop_host.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The speech setting in the user's configuration folder.
-#include "host/sdl/config_folder.hpp"
-#include "host/sdl/speech_setting.hpp"
+#include "host/linux/config_folder.hpp"
+#include "host/linux/speech_setting.hpp"
 
 #include <gtest/gtest.h>
 

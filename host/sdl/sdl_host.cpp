@@ -32,7 +32,8 @@ SdlHost::Library::~Library() {
     SDL_Quit();
 }
 
-SdlHost::SdlHost() : window_(std::make_unique<SdlWindow>()) {
+SdlHost::SdlHost(const std::string& video_drivers)
+    : window_(std::make_unique<SdlWindow>(video_drivers)) {
     SDL_StartTextInput();
 }
 
@@ -158,6 +159,27 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
             handle(event);
         }
     }
+}
+
+bool SdlHost::pause(std::chrono::milliseconds step) {
+    const auto deadline = std::chrono::steady_clock::now() + step;
+    take_pending_events();
+    while (!closed_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        SDL_Event event;
+        if (window_ != nullptr &&
+            SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)))) {
+            handle(event);
+        } else if (window_ == nullptr) {
+            std::this_thread::sleep_for(left);
+        }
+    }
+    return !closed_;
 }
 
 bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {

@@ -1,10 +1,10 @@
 // The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
 // machine it runs on. The records file is the operating system's: a subclass for each system
-// (LinuxDesktopHost here) appends the records line.
+// (host/linux/, host/windows/) appends the records line.
 #pragma once
 
 #include "host/host.hpp"
-#include "host/sdl/host_clock.hpp"
+#include "host/host_clock.hpp"
 #include "host/sdl/sdl_audio_output.hpp"
 #include "host/sdl/sdl_window.hpp"
 
@@ -12,14 +12,16 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace zv::host {
 
 class SdlHost : public Host {
 public:
-    // Opens the window and the audio device (the game runs silent without one). Throws
-    // std::runtime_error, with one line saying why, when the window cannot be opened.
-    SdlHost();
+    // Opens the window, with the system's video drivers (sdl_window.hpp), and the audio device
+    // (the game runs silent without one). Throws std::runtime_error, with one line saying why,
+    // when the window cannot be opened.
+    explicit SdlHost(const std::string& video_drivers = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -46,6 +48,16 @@ protected:
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
 
+    // The wait for another game's records lock: a window close or a signal meanwhile ends it.
+    class RecordsLockWait final : public LockWait {
+    public:
+        explicit RecordsLockWait(SdlHost& host) : host_(host) {}
+        bool pause(std::chrono::milliseconds step) override { return host_.pause(step); }
+
+    private:
+        SdlHost& host_;
+    };
+
 private:
     // Keeps SDL initialised for as long as the host lives; destroyed last.
     struct Library {
@@ -56,6 +68,8 @@ private:
     void handle(const SDL_Event& event);
     void take_pending_events();
     bool wait_until(QueueTicks until, const Frame& frame);
+    // Lets `step` pass taking events (keys are kept); false once the window is closed.
+    bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;

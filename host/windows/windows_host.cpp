@@ -35,7 +35,8 @@ std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view 
         return RecordsFailure{error_path_not_found, RecordsStep::open};
     }
     WindowsRecordsFile file(*folder);
-    return host::append_records_line(file, line);
+    RecordsLockWait wait(*this);
+    return host::append_records_line(file, line, wait);
 }
 
 void WindowsHost::report_error(std::string_view report) {

@@ -18,6 +18,8 @@ constexpr DWORD rename_replace_if_exists = 0x1;
 constexpr DWORD rename_posix_semantics = 0x2;
 constexpr DWORD disposition_delete = 0x1;
 constexpr DWORD disposition_posix_semantics = 0x2;
+constexpr auto disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 struct DispositionFlags {
     DWORD flags;
 };
@@ -106,7 +108,7 @@ bool rename_over(HANDLE handle, const std::wstring& target) {
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(name_bytes);
     std::memcpy(info->FileName, target.data(), name_bytes);
-    return SetFileInformationByHandle(handle, FileRenameInfoEx, info,
+    return SetFileInformationByHandle(handle, rename_info_ex, info,
                                       static_cast<DWORD>(buffer.size())) != 0;
 }
 
@@ -281,7 +283,7 @@ int WindowsRecordsFile::remove() {
     // The name goes at once where the system can (so that a game opening it meanwhile makes a
     // new file); elsewhere the file goes when the last handle to it closes.
     DispositionFlags now{disposition_delete | disposition_posix_semantics};
-    if (SetFileInformationByHandle(handle(), FileDispositionInfoEx, &now, sizeof now)) {
+    if (SetFileInformationByHandle(handle(), disposition_info_ex, &now, sizeof now)) {
         return 0;
     }
     FILE_DISPOSITION_INFO on_close{};

@@ -1,4 +1,4 @@
-#include "host/sdl/speech_setting.hpp"
+#include "host/linux/speech_setting.hpp"
 
 #include <cstdio>
 #include <filesystem>

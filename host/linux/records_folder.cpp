@@ -1,6 +1,6 @@
-#include "host/sdl/records_folder.hpp"
+#include "host/linux/records_folder.hpp"
 
-#include "host/sdl/config_folder.hpp"
+#include "host/linux/config_folder.hpp"
 
 #include <cstdlib>
 #include <fstream>

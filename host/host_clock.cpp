@@ -1,4 +1,4 @@
-#include "host/sdl/host_clock.hpp"
+#include "host/host_clock.hpp"
 
 namespace zv::host {
 namespace {

@@ -1,4 +1,4 @@
-// The desktop host's time line: queue ticks since the local midnight of the start day,
+// A real-time host's time line: queue ticks since the local midnight of the start day,
 // following the monotonic clock from an offset read from local time once, at start.
 #pragma once
 

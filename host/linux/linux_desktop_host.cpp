@@ -1,16 +1,17 @@
-#include "host/sdl/linux_desktop_host.hpp"
+#include "host/linux/linux_desktop_host.hpp"
 
+#include "host/linux/config_folder.hpp"
+#include "host/linux/records_folder.hpp"
+#include "host/linux/speech_setting.hpp"
+#include "host/linux/video_drivers.hpp"
 #include "host/posix/posix_records_file.hpp"
-#include "host/sdl/config_folder.hpp"
-#include "host/sdl/records_folder.hpp"
-#include "host/sdl/speech_setting.hpp"
 
 #include <cstdio>
 
 namespace zv::host {
 
 LinuxDesktopHost::LinuxDesktopHost()
-    : speech_setting_(speech_setting_file(user_config_folder())),
+    : SdlHost(linux_video_drivers()), speech_setting_(speech_setting_file(user_config_folder())),
       speech_(make_system_speech_engine(), load_speech_setting(speech_setting_)) {}
 
 void LinuxDesktopHost::toggle_speech() {
@@ -22,7 +23,9 @@ void LinuxDesktopHost::toggle_speech() {
 }
 
 std::optional<RecordsFailure> LinuxDesktopHost::append_records_line(std::string_view line) {
-    return host::append_records_line(desktop_records_folder(), line);
+    PosixRecordsFile file(desktop_records_folder());
+    RecordsLockWait wait(*this);
+    return host::append_records_line(file, line, wait);
 }
 
 } // namespace zv::host

@@ -1,4 +1,4 @@
-#include "host/sdl/config_folder.hpp"
+#include "host/linux/config_folder.hpp"
 
 #include <cstdlib>
 #include <pwd.h>
