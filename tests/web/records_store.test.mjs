@@ -124,7 +124,6 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
       }, Buffer.concat([lines, Buffer.from([0x1a])]).toString('base64'));
       const { page, errors } = await openPage(browser, server.origin);
       await page.goto(gameUrl(server.origin));
-      const started = Date.now();
       const { run } = await playGame(page, recordsGameSteps(plan, 'Ana'));
       const line = run.records();
       run.remove();
@@ -137,7 +136,6 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
       assert.deepEqual(rows.slice(-2), [last, ['Ana', line.toString('latin1').split(',')[1], '01-01-2000']]);
       assert.equal(await page.evaluate(() => document.getElementById('records-partial').hidden), false);
       assert.deepEqual(errors, []);
-      console.log(`# a game onto 16 MiB of lines: ${Date.now() - started} ms`);
     } finally {
       await browser.close();
     }
