@@ -77,18 +77,18 @@ const unreadable = [
   { name: 'a number', make: () => 150, expected: { kind: 'number', value: 150 } },
 ];
 
-// Records lines of `size` bytes or a little more, and the last line's entry.
+// Records lines of `size` bytes or a little more, and the entries of the lines.
 function validLines(size) {
   const lines = [];
+  const entries = [];
   let length = 0;
-  let last = null;
   for (let i = 0; length < size; ++i) {
-    last = [`Jugador ${i}`, String(140 + (i % 60)), '01-01-2000'];
-    const line = `"${last[0]}",${last[1]},"${last[2]}"\r\n`;
+    entries.push([`Jugador ${i}`, String(140 + (i % 60)), '01-01-2000']);
+    const line = `"${entries[i][0]}",${entries[i][1]},"${entries[i][2]}"\r\n`;
     lines.push(line);
     length += line.length;
   }
-  return { bytes: Buffer.from(lines.join(''), 'latin1'), last };
+  return { bytes: Buffer.from(lines.join(''), 'latin1'), entries };
 }
 
 describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
@@ -117,7 +117,7 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
   test('16 MiB of lines and a mark: the line at the mark, the last entries listed', async () => {
     const browser = await launch();
     try {
-      const { bytes: lines, last } = validLines(16 << 20);
+      const { bytes: lines, entries } = validLines(16 << 20);
       await storeValue(browser, (text) => {
         const bytes = Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
         return bytes.buffer;
@@ -133,7 +133,9 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
       await page.waitForFunction((count) => document.querySelectorAll('#records-table tbody tr').length > count,
         { timeout: 10000 }, 1000);
       const rows = await listedRecords(page);
-      assert.deepEqual(rows.slice(-2), [last, ['Ana', line.toString('latin1').split(',')[1], '01-01-2000']]);
+      // The last entries, each whole, in the file's order, the new one last.
+      assert.deepEqual(rows, [...entries.slice(-(rows.length - 1)),
+        ['Ana', line.toString('latin1').split(',')[1], '01-01-2000']]);
       assert.equal(await page.evaluate(() => document.getElementById('records-partial').hidden), false);
       assert.deepEqual(errors, []);
     } finally {
