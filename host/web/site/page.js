@@ -412,7 +412,7 @@
 
   // A fault of the game's module (an abort, a trap) stops the game: the page says so, in
   // Spanish and then in English, instead of keeping a picture that no longer moves, and lets
-  // go of the records file's lock (nothing unstored is kept: a store is one step).
+  // go of the records file's lock (what is stored is whole: each change is stored in one step).
   function showModuleFault(message) {
     if (root.dataset.zvState === 'ended') {
       return;
