@@ -418,6 +418,10 @@
       return;
     }
     records.release();
+    if (!presented && window.zvStartFailed) {
+      window.zvStartFailed('el juego ha fallado', 'the game failed', message); // before any picture
+      return;
+    }
     document.body.classList.remove('starting');
     errorReport.textContent = `El juego se ha detenido por un fallo.\nThe game stopped on a fault: ${message}`;
     root.dataset.zvFault = message;
