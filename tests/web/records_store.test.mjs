@@ -19,10 +19,10 @@ after(async () => {
   await server?.close();
 });
 
-// Stores a value under RECORDS.TXT before the game's page opens: `make` runs in a page of the
-// site and returns the value; `argument` is handed to it.
-async function storeValue(browser, make, argument) {
-  const page = await browser.newPage();
+// Stores a value under RECORDS.TXT before the game starts on `page`: `make` runs in a page of
+// the site and returns the value; `argument` is handed to it. (The same page: in some engines'
+// drivers each new page is a browser of its own, with a storage of its own.)
+async function storeValue(page, make, argument) {
   await page.goto(server.origin + '/');
   await page.evaluate((source, given) => new Promise((resolve, reject) => {
     const value = new Function(`return (${source})`)()(given);
@@ -39,7 +39,6 @@ async function storeValue(browser, make, argument) {
       transaction.onerror = () => reject(transaction.error);
     };
   }), make.toString(), argument);
-  await page.close();
 }
 
 // The stored value, described: its kind, and its text (a string, a Blob's), number, or the
@@ -96,8 +95,8 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
     test(`${name}: error 75 at the open, the value kept, the list says it cannot read it`, async () => {
       const browser = await launch();
       try {
-        await storeValue(browser, make, earlierLine);
         const { page, errors } = await openPage(browser, server.origin);
+        await storeValue(page, make, earlierLine);
         await page.goto(gameUrl(server.origin));
         const { run } = await playGame(page, recordsGameSteps(plan, 'Ana', { toEnd: false }),
           { recordsFault: 'open:75' });
@@ -118,11 +117,11 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
     const browser = await launch();
     try {
       const { bytes: lines, entries } = validLines(16 << 20);
-      await storeValue(browser, (text) => {
+      const { page, errors } = await openPage(browser, server.origin);
+      await storeValue(page, (text) => {
         const bytes = Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
         return bytes.buffer;
       }, Buffer.concat([lines, Buffer.from([0x1a])]).toString('base64'));
-      const { page, errors } = await openPage(browser, server.origin);
       await page.goto(gameUrl(server.origin));
       const { run } = await playGame(page, recordsGameSteps(plan, 'Ana'));
       const line = run.records();
@@ -147,9 +146,9 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
   // module's memory cannot grow) and once as a trap in a later task.
   const faults = [
     { name: 'an abort', fault: () => { try { Module._malloc(0x7fff0000); } catch { /* reported */ } },
-      message: 'Aborted(OOM)' },
+      message: /Aborted\(OOM\)/ },
     { name: 'a trap', fault: () => { setTimeout(() => Module._zv_web_list_records(0x7ffffff0, 64)); },
-      message: 'memory access out of bounds' },
+      message: /out of bounds/ }, // each engine words it its own way
   ];
   for (const { name, fault, message } of faults) {
     test(`${name} of the module: the page reports it and lets go of the lock`, async () => {
@@ -164,7 +163,7 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
           { timeout: 5000 });
         const report = await page.evaluate(() => document.getElementById('error-report').textContent);
         assert.match(report, /^El juego se ha detenido por un fallo\.\nThe game stopped on a fault: /);
-        assert.ok(report.includes(message), report);
+        assert.match(report, message);
         assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), false);
         assert.deepEqual(await page.evaluate(async () => (await navigator.locks.query()).held), []);
       } finally {
