@@ -148,7 +148,7 @@ describe('what the site stores as RECORDS.TXT', { concurrency: 3 }, () => {
     { name: 'an abort', fault: () => { try { Module._malloc(0x7fff0000); } catch { /* reported */ } },
       message: /Aborted\(OOM\)/ },
     { name: 'a trap', fault: () => { setTimeout(() => Module._zv_web_list_records(0x7ffffff0, 64)); },
-      message: /out of bounds/ }, // each engine words it its own way
+      message: /out of bounds/i }, // each engine words it its own way
   ];
   for (const { name, fault, message } of faults) {
     test(`${name} of the module: the page reports it and lets go of the lock`, async () => {
