@@ -49,9 +49,8 @@ async function storedFile(page) {
   return text === null ? null : Buffer.from(text, 'base64');
 }
 
-// An earlier game's file, stored the ordinary way.
-async function storeEarlierFile(browser) {
-  const first = await browser.newPage();
+// An earlier game's file, stored the ordinary way from `first`, a page of the site.
+async function storeEarlierFile(first) {
   await first.goto(server.origin + '/');
   await first.evaluate((bytes) => new Promise((resolve, reject) => {
     const request = indexedDB.open('zelvorantiquembrasol', 1);
@@ -63,7 +62,6 @@ async function storeEarlierFile(browser) {
       transaction.onerror = () => reject(transaction.error);
     };
   }), [...earlierFile]);
-  await first.close();
 }
 
 describe('storage failures', { concurrency: 3 }, () => {
@@ -86,7 +84,9 @@ describe('storage failures', { concurrency: 3 }, () => {
   test('storage full: the report of error 61 at the write, the earlier file kept', async () => {
     const browser = await launch();
     try {
-      await storeEarlierFile(browser);
+      const first = await browser.newPage();
+      await storeEarlierFile(first);
+      await first.close();
 
       const { page, outside } = await openPage(browser, server.origin);
       await page.evaluateOnNewDocument(() => {
@@ -114,8 +114,8 @@ describe('storage failures', { concurrency: 3 }, () => {
   test('storage full while a failed close is undone: the report says the file holds the line', async () => {
     const browser = await launch();
     try {
-      await storeEarlierFile(browser);
       const { page } = await openPage(browser, server.origin);
+      await storeEarlierFile(page);
       const enter = async (p) => {
         await p.evaluate(() => {
           const close = ZvRecordsStore.prototype.close;
