@@ -5,6 +5,7 @@
 #include "host/sdl/sdl_host.hpp"
 #include "host/speech/speech_channel.hpp"
 
+#include <optional>
 #include <string>
 
 namespace zv::host {
@@ -21,7 +22,8 @@ public:
 private:
     void toggle_speech() override;
 
-    std::string speech_setting_;
+    std::optional<std::string> speech_setting_; // none without a home: kept for the run only
+    bool told_setting_unkept_ = false;
     SpeechChannel speech_;
 };
 

@@ -1,10 +1,7 @@
 #include "host/linux/records_folder.hpp"
 
 #include "host/linux/config_folder.hpp"
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "host/posix/regular_file.hpp"
 
 namespace zv::host {
 namespace {
@@ -54,13 +51,18 @@ std::string shell_value(std::string_view raw) {
 
 } // namespace
 
-std::filesystem::path user_dirs_file(const std::string& home,
-                                     const std::optional<std::string>& xdg_config_home) {
-    return std::filesystem::path(config_folder_for(home, xdg_config_home)) / "user-dirs.dirs";
+std::optional<std::filesystem::path>
+user_dirs_file(const std::optional<std::string>& home,
+               const std::optional<std::string>& xdg_config_home) {
+    const auto config = config_folder_for(home, xdg_config_home);
+    if (!config) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(*config) / "user-dirs.dirs";
 }
 
 std::optional<std::filesystem::path> desktop_dir_of(std::string_view text,
-                                                    const std::string& home) {
+                                                    const std::optional<std::string>& home) {
     constexpr std::string_view key = "XDG_DESKTOP_DIR";
     std::optional<std::filesystem::path> found;
     while (!text.empty()) {
@@ -75,11 +77,16 @@ std::optional<std::filesystem::path> desktop_dir_of(std::string_view text,
             continue;
         }
         const std::string value = shell_value(trim(line.substr(1)));
-        // Only "$HOME/..." and absolute paths are allowed; the last valid line wins.
+        // A NUL byte would cut the path short when it is handed to the system.
+        if (value.find('\0') != std::string::npos) {
+            continue;
+        }
+        // Only "$HOME/..." (when there is a home) and absolute paths are allowed; the last valid
+        // line wins.
         for (std::string_view prefix : {"$HOME", "${HOME}"}) {
-            if (value.compare(0, prefix.size(), prefix) == 0 &&
+            if (home && value.compare(0, prefix.size(), prefix) == 0 &&
                 (value.size() == prefix.size() || value[prefix.size()] == '/')) {
-                found = std::filesystem::path(home + value.substr(prefix.size()));
+                found = std::filesystem::path(*home + value.substr(prefix.size()));
                 break;
             }
         }
@@ -90,25 +97,25 @@ std::optional<std::filesystem::path> desktop_dir_of(std::string_view text,
     return found;
 }
 
-std::filesystem::path records_folder_for(const std::string& home,
-                                         const std::optional<std::string>& user_dirs_text) {
+std::optional<std::filesystem::path>
+records_folder_for(const std::optional<std::string>& home,
+                   const std::optional<std::string>& user_dirs_text) {
     if (user_dirs_text) {
         if (auto dir = desktop_dir_of(*user_dirs_text, home)) {
-            return *dir;
+            return dir;
         }
     }
-    return std::filesystem::path(home) / "Desktop";
+    if (home) {
+        return std::filesystem::path(*home) / "Desktop";
+    }
+    return std::nullopt;
 }
 
-std::filesystem::path desktop_records_folder() {
-    const std::string home = user_home();
-    std::optional<std::string> config_home;
-    if (const char* env = std::getenv("XDG_CONFIG_HOME")) {
-        config_home = env;
-    }
+std::optional<std::filesystem::path> desktop_records_folder() {
+    const auto home = user_home();
     std::optional<std::string> text;
-    if (std::ifstream in(user_dirs_file(home, config_home)); in) {
-        text.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (const auto file = user_dirs_file(home, environment_variable("XDG_CONFIG_HOME"))) {
+        text = read_regular_file(file->string(), user_dirs_file_limit);
     }
     return records_folder_for(home, text);
 }

@@ -1,7 +1,7 @@
 #include "host/scripted/script.hpp"
 
-#include "host/cp850.hpp"
 #include "host/decimal_digits.hpp"
+#include "host/typed_text.hpp"
 
 #include <array>
 #include <optional>
@@ -63,22 +63,14 @@ Wide digits_value(std::string_view s) {
 
 // The code page 850 keys of a UTF-8 text, or the reason it has none.
 std::variant<std::vector<KeyEvent>, std::string> keys_of_text(std::string_view text) {
-    std::vector<KeyEvent> keys;
-    while (!text.empty()) {
-        std::size_t length = 0;
-        const auto cp = decode_utf8(text, length);
-        if (!cp) {
-            return std::string("text is not valid UTF-8");
-        }
-        const auto byte = unicode_to_cp850(*cp);
-        if (!byte) {
-            return "character '" + std::string(text.substr(0, length)) +
-                   "' is not in code page 850";
-        }
-        keys.push_back(KeyEvent::of_char(*byte));
-        text.remove_prefix(length);
+    TypedKeys typed = typed_keys(text);
+    if (!typed.first_untyped) {
+        return std::move(typed.keys);
     }
-    return keys;
+    if (!typed.first_untyped->utf8) {
+        return std::string("text is not valid UTF-8");
+    }
+    return "character '" + std::string(typed.first_untyped->text) + "' is not in code page 850";
 }
 
 bool is_blank_line(std::string_view line) {

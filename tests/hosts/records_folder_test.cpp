@@ -52,6 +52,30 @@ TEST(RecordsFolder, FallsBackToDesktopInHome) {
         EXPECT_EQ(records_folder_for(home, std::string(text)), "/home/ana/Desktop") << text;
     }
     EXPECT_EQ(records_folder_for(home, std::nullopt), "/home/ana/Desktop"); // no file
+    // A NUL byte in the value would cut the path short: the line is not valid.
+    constexpr char with_nul[] = "XDG_DESKTOP_DIR=\"/srv\0/x\"\n";
+    EXPECT_EQ(desktop_dir_of(std::string_view(with_nul, sizeof with_nul - 1), home), std::nullopt);
+}
+
+TEST(RecordsFolder, WithoutAHome) {
+    // No home: "$HOME/..." names nothing, an absolute desktop folder still counts, and there is
+    // no fallback folder at all (never one relative to the working folder or the root).
+    struct Case {
+        std::optional<std::string> text;
+        std::optional<std::filesystem::path> folder;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", std::nullopt},
+        {"XDG_DESKTOP_DIR=\"$HOME\"\n", std::nullopt},
+        {"XDG_DESKTOP_DIR=\"/srv/desk\"\nXDG_DESKTOP_DIR=\"$HOME/D\"\n", "/srv/desk"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(records_folder_for(std::nullopt, c.text), c.folder) << c.text.value_or("none");
+    }
+    EXPECT_EQ(user_dirs_file(std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(user_dirs_file(std::nullopt, std::string("relative")), std::nullopt);
+    EXPECT_EQ(user_dirs_file(std::nullopt, std::string("/etc/cfg")), "/etc/cfg/user-dirs.dirs");
 }
 
 TEST(RecordsFolder, UserDirsFileFollowsXdgConfigHome) {

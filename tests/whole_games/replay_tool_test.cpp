@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -59,6 +60,38 @@ TEST(ReplayTool, BadScriptLineStopsBeforeTheGameWithStatus2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+}
+
+TEST(ReplayTool, ScriptThatCannotBeReadStopsWithStatus2) {
+    // A folder, an endless device and a missing file are refused before the game starts; a
+    // FIFO with a writer is read to its end like a pipe.
+    const zv::testing::TempFolder dir("replay-script");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.path().string(), 2, "Is a directory"},
+        {"/dev/zero", 2, "larger than 64 MiB"},
+        {(dir / "missing").string(), 2, "No such file"},
+        {(dir / "fifo").string(), 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "(echo 'key j' > " + (dir / "fifo").string() + " &) ; " +
+                                    ZV_REPLAY_TOOL + " " + c.script + " > " +
+                                    (dir / "out").string() + " 2> " + (dir / "err").string();
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << c.script;
+        const std::string err = zv::testing::read_file(dir / "err").value_or("");
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.script << ": " << err;
+        if (c.status != 0) {
+            EXPECT_NE(err.find("cannot read script"), std::string::npos) << err;
+            // The writer of the FIFO is still waiting for a reader: give it one.
+            std::ifstream(dir / "fifo") >> std::noskipws;
+        }
+    }
 }
 
 TEST(ReplayTool, BadOptionsStopWithStatus2) {

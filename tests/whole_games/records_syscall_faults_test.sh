@@ -7,6 +7,9 @@ set -euo pipefail
 command -v strace >/dev/null || { echo "strace is not installed: skipped"; exit 77; }
 strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
 
+# In the sanitizer build: LeakSanitizer cannot work under ptrace (the other checks still run).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 fail() {
