@@ -1,8 +1,8 @@
 // zv_records_kill_probe FOLDER STEP: appends a records line to RECORDS.TXT in FOLDER over and
 // over, each append failing at STEP (write or close) and undoing itself, until it is killed.
 // Prints "ready" once it starts. The kill test kills it at random instants and reads the file.
-#include "host/faulty_records_file.hpp"
 #include "host/posix/posix_records_file.hpp"
+#include "host/scripted/faulty_records_file.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 // zv_windows_records_check --together FOLDER NAME: games finishing together in this process,
 // each a thread with its own handles: ROUNDS rounds of GAMES appends of "NAME-rRgGG" at once,
 // game 0 failing at its close and game 1 at its write. Prints each line it reported as saved.
-#include "host/faulty_records_file.hpp"
+#include "host/scripted/faulty_records_file.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
