@@ -28,6 +28,8 @@ void zv_page_close_display();
 void zv_page_report_error(const char* text);
 // The printed text for speech: 0 an ended line, 1 a prompt, 2 a clear (UTF-8).
 void zv_page_say(int kind, const char* text);
+// While a line is read: the text of the cursor's row up to the cursor, as echoed (UTF-8).
+void zv_page_line_text(const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 

@@ -33,6 +33,7 @@ public:
 
 private:
     void present(const Frame& frame);
+    void show_line_text(const Frame& frame);
     void take_input();
     bool wait_until(QueueTicks until, const Frame& frame, int state);
 

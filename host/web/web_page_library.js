@@ -57,6 +57,9 @@ mergeInto(LibraryManager.library, {
   zv_page_say: function (kind, text) {
     zvPage.say(['line', 'prompt', 'clear'][kind], UTF8ToString(text));
   },
+  zv_page_line_text: function (text) {
+    zvPage.lineText(UTF8ToString(text));
+  },
   zv_page_records_changed: function () {
     zvPage.recordsChanged();
   },

@@ -28,22 +28,25 @@ export function servedSiteAndBrowser() {
 
 export const gameUrl = (origin) => `${origin}/?start-tick=${startTick}&date=${date}`;
 
-// A new page of `browser` that refuses to load from anywhere but `origin` and notes what it
-// asked for; `scripts` run in it before the page's own.
-export async function openPage(browser, origin, { touch = false, scripts = [] } = {}) {
+// A new page of `browser` that notes what it asked for outside `origin` and the errors it
+// threw (where the engine's driver tells); `scripts` run in it before the page's own;
+// `viewport` over the default size.
+export async function openPage(browser, origin, { touch = false, scripts = [], viewport = null } = {}) {
   const page = await browser.newPage();
   const outside = [];
   const errors = [];
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
-      outside.push(url);
-    }
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.setViewport(touch
+  if (page.on) {
+    page.on('request', (request) => {
+      const url = request.url();
+      if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
+        outside.push(url);
+      }
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+  }
+  await page.setViewport(viewport || (touch
     ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
-    : { width: 1300, height: 1100 });
+    : { width: 1300, height: 1100 }));
   for (const script of scripts) {
     await page.evaluateOnNewDocument(readFileSync(new URL(script, import.meta.url), 'utf8'));
   }
