@@ -134,3 +134,19 @@ export async function listedRecords(page) {
 }
 
 export const keyStep = (script, key) => ({ script, act: (page) => page.keyboard.press(key) });
+
+// A top-band game of `plan` (planGame's script of all right answers) up to the name `name`;
+// `enter` presses the Enter that writes the records line. With `toEnd`, the game goes on to its
+// end at the replay prompt, else it stops at the Enter (the records line fails there).
+export function recordsGameSteps(plan, name, { enter = (page) => page.keyboard.press('Enter'), toEnd = true } = {}) {
+  const steps = [
+    ...plan.map((line) => keyStep(line, line.slice(4))),
+    keyStep('key x', 'x'), // the score line
+    ...[...name].map((character) => keyStep(`key ${character}`, character)),
+    { script: 'key enter', act: enter },
+  ];
+  if (toEnd) {
+    steps.push(keyStep('key x', 'x'), keyStep('key x', 'x'), keyStep('key x', 'x'));
+  }
+  return steps;
+}
