@@ -1,5 +1,5 @@
 // What the game's desktop program needs of its system, given by one file a platform
-// (linux_desktop_host.cpp, windows_desktop_host.cpp): the host and where a fatal line goes.
+// (linux_desktop.cpp, windows_desktop.cpp): the host and where a fatal line goes.
 #pragma once
 
 #include "host/host.hpp"

@@ -48,6 +48,16 @@ protected:
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
 
+    // The wait for another game's records lock: a window close or a signal meanwhile ends it.
+    class RecordsLockWait final : public LockWait {
+    public:
+        explicit RecordsLockWait(SdlHost& host) : host_(host) {}
+        bool pause(std::chrono::milliseconds step) override { return host_.pause(step); }
+
+    private:
+        SdlHost& host_;
+    };
+
 private:
     // Keeps SDL initialised for as long as the host lives; destroyed last.
     struct Library {
@@ -58,6 +68,8 @@ private:
     void handle(const SDL_Event& event);
     void take_pending_events();
     bool wait_until(QueueTicks until, const Frame& frame);
+    // Lets `step` pass taking events (keys are kept); false once the window is closed.
+    bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;

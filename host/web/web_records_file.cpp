@@ -36,12 +36,24 @@ int WebRecordsFile::truncate(std::uint64_t length) {
     return zv_records_truncate(static_cast<double>(length));
 }
 
-int WebRecordsFile::close() {
-    return zv_records_close();
+// The page stores the whole file in one step: the copy in memory is cut and written, then stored.
+int WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+    if (const int error = truncate(keep)) {
+        return error;
+    }
+    if (const int error = write(keep, tail)) {
+        return error;
+    }
+    return flush();
 }
 
-void WebRecordsFile::remove() {
+int WebRecordsFile::remove() {
     zv_records_remove();
+    return 0;
+}
+
+void WebRecordsFile::release() {
+    zv_records_close();
 }
 
 } // namespace zv::host

@@ -1,9 +1,11 @@
 # Completes the site folder after the modules are built: the page's files, the icons, and the
 # offline worker with the list of every file and a version made from their contents.
 #   cmake -DSOURCE=host/web/site -DICONS=data/icons -DMODULE=DIR -DSITE=build/web/site
-#         [-DSYNTH=FILE] [-DTEST_HOOKS=FILE] -P write_site.cmake
+#         [-DSYNTH=FILE] [-DTEST_HOOKS=FILE] [-DPROJECT=.] [-DRUNTIME_NOTICE=FILE] -P write_site.cmake
 # MODULE: where game-module.js and .wasm were built; SYNTH: synth.wasm when it is not built into
-# SITE; TEST_HOOKS: the test build's hooks script, put into the page's script (a test site).
+# SITE; TEST_HOOKS: the test build's hooks script, put into the page's script (a test site);
+# PROJECT: the sources, by default this file's; RUNTIME_NOTICE: Emscripten's notice, by default
+# Debian's copyright file of emscripten.
 # No script or style inside index.html, so that a strict Content-Security-Policy allows the page;
 # few files before the first picture: the style sheet, the game's module (preloaded), the small
 # script that compiles it at once (start.js), and one script made of the page's other scripts
@@ -49,6 +51,21 @@ foreach(size 32 48 64 128 256)
     file(COPY_FILE ${ICONS}/${size}x${size}.png ${SITE}/icons/${size}x${size}.png ONLY_IF_DIFFERENT)
     list(APPEND icons icons/${size}x${size}.png)
 endforeach()
+
+if(NOT PROJECT)
+    get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+endif()
+if(NOT RUNTIME_NOTICE)
+    set(RUNTIME_NOTICE /usr/share/doc/emscripten/copyright)
+endif()
+# The licences of everything in the site: the project's, the font's and Emscripten's runtime's.
+# They are not kept for offline play.
+file(MAKE_DIRECTORY ${SITE}/LICENSES)
+file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/LICENSE.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/README.md ${SITE}/LICENSES/README.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/Terminus-OFL-1.1.txt ${SITE}/LICENSES/Terminus-OFL-1.1.txt
+     ONLY_IF_DIFFERENT)
+file(COPY_FILE ${RUNTIME_NOTICE} ${SITE}/LICENSES/emscripten.txt ONLY_IF_DIFFERENT)
 
 set(stored ./ ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
     ${icons})

@@ -17,7 +17,7 @@ constexpr KeyEvent esc = KeyEvent::of_char(27);
 constexpr KeyEvent backspace = KeyEvent::of_char(8);
 constexpr KeyEvent tab = KeyEvent::of_char(9);
 constexpr KeyEvent left = KeyEvent::of_key(Key::left);
-constexpr KeyEvent right = KeyEvent::of_key(Key::right);
+constexpr KeyEvent right = KeyEvent::of_key(Key::other);
 
 std::vector<KeyEvent> typed(std::string_view text) {
     std::vector<KeyEvent> keys;

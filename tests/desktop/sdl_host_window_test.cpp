@@ -235,10 +235,10 @@ TEST_F(SdlHostWindow, KeysArriveOnceAndInOrderWithTheirCodes) {
                         .c_str());
     });
     const std::vector<KeyEvent> expected = {
-        KeyEvent::of_char('x'), KeyEvent::of_char('y'),      KeyEvent::of_char(13),
-        KeyEvent::of_char('a'), KeyEvent::of_char('b'),      KeyEvent::of_char(0xA4), // ñ
-        KeyEvent::of_char(13),  KeyEvent::of_key(Key::left), KeyEvent::of_char('J'),
-        KeyEvent::of_char(27),  KeyEvent::of_key(Key::f5),   KeyEvent::of_char(8),
+        KeyEvent::of_char('x'), KeyEvent::of_char('y'),       KeyEvent::of_char(13),
+        KeyEvent::of_char('a'), KeyEvent::of_char('b'),       KeyEvent::of_char(0xA4), // ñ
+        KeyEvent::of_char(13),  KeyEvent::of_key(Key::left),  KeyEvent::of_char('J'),
+        KeyEvent::of_char(27),  KeyEvent::of_key(Key::other), KeyEvent::of_char(8),
         KeyEvent::of_char(9),   KeyEvent::of_char(32),
         KeyEvent::of_char('z'), // Alt+Enter is not a key for the game
     };

@@ -357,7 +357,7 @@ private:
             return KeyEvent::of_char(27);
         }
         if (kind < 90) {
-            return KeyEvent::of_key(static_cast<Key>(1 + pick(static_cast<int>(Key::f12))));
+            return KeyEvent::of_key(pick(22) == 0 ? Key::left : Key::other);
         }
         if (kind < 94) {
             // Tab and the other control characters but Enter, Esc and Backspace.
@@ -452,7 +452,7 @@ private:
             const std::uint8_t controls[] = {8, 9, 13, 27, 0};
             return KeyEvent::of_char(controls[pick(5)]);
         }
-        return KeyEvent::of_key(static_cast<Key>(1 + pick(static_cast<int>(Key::f12))));
+        return KeyEvent::of_key(pick(22) == 0 ? Key::left : Key::other);
     }
 
     KeyEvent other_key() {

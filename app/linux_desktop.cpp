@@ -1,6 +1,6 @@
 // The Linux desktop's host; fatal lines on standard error.
-#include "host/linux/linux_desktop_host.hpp"
 #include "app/desktop_host.hpp"
+#include "host/linux/linux_desktop_host.hpp"
 
 namespace zv::app {
 
