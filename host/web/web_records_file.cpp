@@ -36,24 +36,21 @@ int WebRecordsFile::truncate(std::uint64_t length) {
     return zv_records_truncate(static_cast<double>(length));
 }
 
-// The page stores the whole file in one step: the copy in memory is cut and written, then stored.
 int WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
-    if (const int error = truncate(keep)) {
-        return error;
-    }
-    if (const int error = write(keep, tail)) {
-        return error;
-    }
-    return flush();
+    return zv_records_replace(static_cast<double>(keep), tail.data(),
+                              static_cast<int>(tail.size()));
+}
+
+int WebRecordsFile::close() {
+    return zv_records_close();
 }
 
 int WebRecordsFile::remove() {
-    zv_records_remove();
-    return 0;
+    return zv_records_remove();
 }
 
 void WebRecordsFile::release() {
-    zv_records_close();
+    zv_records_release();
 }
 
 } // namespace zv::host

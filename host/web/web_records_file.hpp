@@ -1,5 +1,6 @@
 // RECORDS.TXT in the site's storage (IndexedDB, through the page), with a lock that every tab
-// of the site shares. The bytes are read at open and stored at flush, in one step each; the
+// of the site shares. The bytes are read at open; each write, truncation or replacement is
+// stored at once, in one step that no kill can split, and flush has nothing left to do. The
 // page takes the lock (waiting for it) as it opens the file.
 #pragma once
 
@@ -18,7 +19,7 @@ public:
     int flush() override;
     int truncate(std::uint64_t length) override;
     int replace(std::uint64_t keep, std::string_view tail) override;
-    int close() override { return 0; } // the bytes are stored by flush(); the lock stays
+    int close() override; // the bytes were stored by flush(); the lock stays
     int remove() override;
     void release() override;
     std::string path() const override { return records_file_name; }

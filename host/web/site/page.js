@@ -306,19 +306,27 @@ try {
 
   const records = new ZvRecordsStore();
 
+  // The list holds the entries of the file's last 64 KiB at most (more than two thousand), so
+  // that a file of any size is listed without handing all of it to the game's module.
+  const listedBytes = 64 * 1024;
+
   async function showRecords() {
     let bytes = null;
+    let unreadable = false;
     try {
       bytes = await records.load();
     } catch (error) {
-      bytes = null;
+      unreadable = error.name === 'UnreadableRecords';
     }
     const table = document.getElementById('records-table');
     const body = table.querySelector('tbody');
     const link = document.getElementById('download-records');
     const empty = document.getElementById('records-empty');
+    const partial = document.getElementById('records-partial');
     body.textContent = '';
-    const rows = bytes && bytes.length > 0 && page.listRecords ? page.listRecords(bytes) : [];
+    const listed = bytes && bytes.length > 0 && page.listRecords
+      ? ZvRecordsStore.listedPart(bytes, listedBytes) : { bytes: null, partial: false };
+    const rows = listed.bytes ? page.listRecords(listed.bytes) : [];
     for (const row of rows) {
       const tr = document.createElement('tr');
       row.forEach((text, column) => {
@@ -332,7 +340,9 @@ try {
       body.appendChild(tr);
     }
     table.hidden = rows.length === 0;
-    empty.hidden = rows.length > 0;
+    empty.hidden = rows.length > 0 || unreadable;
+    partial.hidden = !listed.partial || rows.length === 0;
+    document.getElementById('records-unreadable').hidden = !unreadable;
     if (link.href) {
       URL.revokeObjectURL(link.href);
     }
@@ -569,16 +579,41 @@ try {
   function listRecords(bytes) {
     const module = window.Module;
     const pointer = module._malloc(bytes.length);
+    if (!pointer) {
+      return [];
+    }
     module.HEAPU8.set(bytes, pointer);
     const text = module.UTF8ToString(module._zv_web_list_records(pointer, bytes.length));
     module._free(pointer);
     return text.split('\n').filter((line) => line !== '').map((line) => line.split('\t'));
   }
 
+  // A fault of the game's module (an abort, a trap) stops the game: the page says so, in
+  // Spanish and then in English, instead of keeping a picture that no longer moves, and lets
+  // go of the records file's lock (what is stored is whole: each change is stored in one step).
+  function showModuleFault(message) {
+    if (root.dataset.zvState === 'ended' || root.dataset.zvState === 'failed') {
+      return;
+    }
+    records.release();
+    if (!presented && window.zvStartFailed) {
+      window.zvStartFailed('el juego ha fallado', 'the game failed', message); // before any picture
+      return;
+    }
+    document.body.classList.remove('starting');
+    errorReport.textContent = `El juego se ha detenido por un fallo.\nThe game stopped on a fault: ${message}`;
+    root.dataset.zvFault = message;
+    page.ended('fault');
+  }
+  const moduleFaultOf = (error) => error instanceof WebAssembly.RuntimeError && showModuleFault(error.message);
+  window.addEventListener('error', (event) => moduleFaultOf(event.error));
+  window.addEventListener('unhandledrejection', (event) => moduleFaultOf(event.reason));
+
   window.Module = {
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onAbort: (what) => showModuleFault(`Aborted(${what})`),
     // The module compiled from the start of the page (index.html).
     instantiateWasm: (imports, receive) => {
       window.zvModule.then((module) => WebAssembly.instantiate(module, imports))
@@ -586,8 +621,6 @@ try {
         .catch((error) => window.zvStartFailed(...window.zvModuleFailure(error), error));
       return {};
     },
-    // A fault in the running module (a trap, an abort).
-    onAbort: (what) => window.zvStartFailed('el juego ha fallado', 'the game failed', what),
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
       page.ready();
