@@ -84,7 +84,7 @@ sandbox=()
 chromium "${sandbox[@]}" --force-renderer-accessibility --no-first-run --disable-gpu \
     --disable-translate --disable-features=Translate --user-data-dir="$W/chromium" \
     --autoplay-policy=no-user-gesture-required \
-    "http://127.0.0.1:$port/?start-tick=786520&date=2000-01-01" >"$W/chromium.out" 2>&1 &
+    "http://127.0.0.1:$port/?start-tick=786520&date=01-01-2000" >"$W/chromium.out" 2>&1 &
 pids+=($!)
 
 # What Orca has sent to speech-dispatcher, one message a line (marks taken out, line ends as \n).
