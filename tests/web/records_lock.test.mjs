@@ -1,7 +1,7 @@
 // The records file's lock across tabs: two tabs that end their games together both keep their
 // line, also when one of them fails at the write or the close and puts the file back (in
-// Chromium and Firefox ESR); and a tab
-// that cannot have the lock within its wait gives the report of error 75 with the file as it was.
+// Chromium and Firefox ESR); and a tab that cannot have the lock within its wait gives the
+// report of error 75 with the file as it was.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineNames, launchEngine } from './engines.mjs';
