@@ -7,8 +7,9 @@
 # PROJECT: the sources, by default this file's; RUNTIME_NOTICE: Emscripten's notice, by default
 # Debian's copyright file of emscripten.
 # No script or style inside index.html, so that a strict Content-Security-Policy allows the page;
-# few files before the first picture: the style sheet, and one script made of the page's
-# scripts and the module's loader (game-module.js, from the build).
+# few files before the first picture: the style sheet, the game's module (preloaded), the small
+# script that compiles it at once (start.js), and one script made of the page's other scripts
+# and the module's loader (game-module.js, from the build).
 cmake_minimum_required(VERSION 3.25)
 function(write_if_different path content)
     if(EXISTS ${path})
@@ -21,7 +22,7 @@ function(write_if_different path content)
 endfunction()
 
 file(MAKE_DIRECTORY ${SITE})
-set(parts ${SOURCE}/start.js ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/speech.js
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/speech.js
     ${SOURCE}/large-text.js)
 if(TEST_HOOKS)
     list(APPEND parts ${TEST_HOOKS})
@@ -40,7 +41,7 @@ file(COPY_FILE ${MODULE}/game-module.wasm ${SITE}/game-module.wasm ONLY_IF_DIFFE
 if(SYNTH)
     file(COPY_FILE ${SYNTH} ${SITE}/synth.wasm ONLY_IF_DIFFERENT)
 endif()
-set(page_files index.html page.css synth-worklet.js manifest.webmanifest)
+set(page_files index.html page.css start.js synth-worklet.js manifest.webmanifest)
 foreach(file ${page_files})
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
 endforeach()

@@ -38,6 +38,8 @@ async function launchFirefox() {
       { encoding: 'utf8' }).trim(),
     headless: true,
     userDataDir: profile,
+    defaultViewport: null, // set by each test where the driver can, else the window's size
+    args: ['--width=1300', '--height=1100'],
     extraPrefsFirefox: {
       'media.autoplay.default': 0, // sound without a gesture, as Chromium's flag
       'media.autoplay.block-webaudio': false,

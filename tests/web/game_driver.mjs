@@ -44,9 +44,17 @@ export async function openPage(browser, origin, { touch = false, scripts = [], v
     });
     page.on('pageerror', (error) => errors.push(error.message));
   }
-  await page.setViewport(viewport || (touch
-    ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
-    : { width: 1300, height: 1100 }));
+  try {
+    await page.setViewport(viewport || (touch
+      ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
+      : { width: 1300, height: 1100 }));
+  } catch (error) {
+    // A Firefox whose WebDriver BiDi lacks the emulation commands: its window keeps the size it
+    // was started with (engines.mjs), the desktop one.
+    if (viewport || touch || !/unknown command/.test(error.message)) {
+      throw error;
+    }
+  }
   for (const script of scripts) {
     await page.evaluateOnNewDocument(readFileSync(new URL(script, import.meta.url), 'utf8'));
   }

@@ -34,15 +34,16 @@ bytes_of() {
     if [ -e "$1" ]; then od -An -c "$1" | tr -s ' \n' ' '; else echo missing; fi
 }
 
-# Game A fails at its close and is held 1.5 s just after it (its first close of RECORDS.TXT);
-# game B ends meanwhile and must keep its line.
+# Game A fails at its close and is held 1.5 s after it: before it takes a lock again, or before
+# the truncation or removal of its undo; game B ends meanwhile and must keep its line.
 lock_gap() {
     local what=$1 before=$2 expected=$3
     local dir="$WORK/gap-$what"
     mkdir -p "$dir"
     [ "$before" = missing ] || printf '%s' "$before" >"$dir/RECORDS.TXT"
-    strace -f -o /dev/null -P "$dir/RECORDS.TXT" -e trace=close \
-        -e inject=close:delay_exit=1500000:when=1 \
+    strace -f -o /dev/null -P "$dir/RECORDS.TXT" -e trace=flock,ftruncate,unlink \
+        -e inject=flock:delay_enter=1500000:when=2 -e inject=ftruncate:delay_enter=1500000 \
+        -e inject=unlink:delay_enter=1500000 \
         "$REPLAY" --records-dir "$dir" --records-fault close:61 "$marta" >/dev/null 2>"$dir/a.err" &
     local a=$!
     for _ in $(seq 500); do
