@@ -1,8 +1,10 @@
 // The records file's lock across tabs: two tabs that end their games together both keep their
-// line, also when one of them fails at the write or the close and puts the file back; and a tab
-// that cannot have the lock within its wait gives the report of error 75 with the file as it was.
+// line, also when one of them fails at the write or the close and puts the file back (in
+// Chromium and Firefox ESR); and a tab that cannot have the lock within its wait gives the
+// report of error 75 with the file as it was.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { engineNames, launchEngine } from './engines.mjs';
 import { launch, serve } from './harness.mjs';
 import { gameUrl, openPage, playGame, recordsGameSteps, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
@@ -74,9 +76,12 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     { step: 'write', fault: 'write:61', report: 'Error 61 at pgm-ctr: 6' },
     { step: 'close', fault: 'close:61', report: 'Error 61 at pgm-ctr: 7' },
   ];
-  for (const { step, fault, report } of faults) {
-    test(`a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
-      const browser = await launch();
+  // In the engines whose driver opens the tabs in one browser (WebKitGTK's opens a browser for
+  // each, with a storage of its own).
+  const tabEngines = engineNames.filter((engine) => engine !== 'webkit');
+  for (const [engine, { step, fault, report }] of tabEngines.flatMap((e) => faults.map((f) => [e, f]))) {
+    test(`${engine}: a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
+      const browser = await launchEngine(engine);
       try {
         const [failing, writing] = [await openPage(browser, server.origin), await openPage(browser, server.origin)];
         const earlier = Buffer.from('"Luis",150,"12-31-1999"\r\n', 'latin1');
