@@ -332,8 +332,14 @@ TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {
     const zv::QueueTicks t = host.now();
     host.play({t, 4017, 102, 14});
     const auto start = Clock::now();
+    // 106 queue ticks are 182 ms; the wait for sound may end the run-ahead lead (87 ticks,
+    // 149 ms) before, and the host's time line then stands at its end.
     EXPECT_TRUE(host.wait_for_sound(t + 116 - 10, test_pattern()));
-    EXPECT_GE(Clock::now() - start, 170ms); // 106 queue ticks are 182 ms
+    EXPECT_GE(Clock::now() - start, 30ms);
+    EXPECT_GE(host.now(), t + 106);
+    // Any other wait lets the real clock catch up first.
+    EXPECT_TRUE(host.sleep_until(t + 100, test_pattern()));
+    EXPECT_GE(Clock::now() - start, 180ms);
 }
 
 // Runs of loud samples (above half the amplitude), an isolated quiet sample at a zero

@@ -25,6 +25,10 @@ std::int64_t samples_in(std::chrono::steady_clock::duration d) {
     return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * rate / 1'000'000;
 }
 
+std::int64_t length_in_samples(int bytes) {
+    return bytes / static_cast<int>(sizeof(Sint16));
+}
+
 } // namespace
 
 SdlAudioOutput::SdlAudioOutput() {
@@ -61,6 +65,15 @@ void SDLCALL SdlAudioOutput::fill(void* self, Uint8* stream, int length) {
     out.request_time_ = std::chrono::steady_clock::now();
     out.request_position_ = out.synth_.position();
     out.requested_ = true;
+    // The samples of this buffer are heard once the buffer before it has played.
+    while (!out.tones_to_hear_.empty() &&
+           out.tones_to_hear_.front().second < out.request_position_ + length_in_samples(length)) {
+        const auto [start, sample] = out.tones_to_hear_.front();
+        out.tones_to_hear_.pop_front();
+        const auto after = std::chrono::microseconds(
+            (sample - out.request_position_ + out.frames_) * 1'000'000 / rate);
+        out.heard_.push_back({start, out.request_time_ + after});
+    }
     auto* samples = reinterpret_cast<Sint16*>(stream);
     std::size_t left = static_cast<std::size_t>(length) / sizeof(Sint16);
     std::array<float, 512> block;
@@ -102,8 +115,29 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
             synth_.set_origin(entry.start, std::max(wanted, earliest));
         }
     }
-    synth_.add(entry);
+    if (synth_.add(entry) && recording_ && !entry.is_pause()) {
+        tones_to_hear_.emplace_back(entry.start, synth_.sample_of(entry.start));
+    }
     SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::record_tones() {
+    if (device_ == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    recording_ = true;
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::vector<SdlAudioOutput::HeardTone> SdlAudioOutput::heard_tones() {
+    if (device_ == 0) {
+        return {};
+    }
+    SDL_LockAudioDevice(device_);
+    std::vector<HeardTone> heard = heard_;
+    SDL_UnlockAudioDevice(device_);
+    return heard;
 }
 
 void SdlAudioOutput::drain(std::chrono::milliseconds limit) {

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace zv::host {
 
@@ -31,6 +33,14 @@ public:
     // Waits, at most `limit`, until what has been scheduled has been heard.
     void drain(std::chrono::milliseconds limit);
 
+    // For the timing tests: from now on, notes when the first sample of each tone is heard.
+    void record_tones();
+    struct HeardTone {
+        QueueTicks start = 0;
+        std::chrono::steady_clock::time_point heard{};
+    };
+    std::vector<HeardTone> heard_tones();
+
 private:
     static void SDLCALL fill(void* self, Uint8* stream, int length);
     // The output sample being heard now, estimated from the last buffer request.
@@ -43,6 +53,10 @@ private:
     std::int64_t request_position_ = 0;
     std::chrono::steady_clock::time_point request_time_{};
     bool requested_ = false;
+    // Tones recorded for the timing tests: first samples still to come, and those heard.
+    bool recording_ = false;
+    std::deque<std::pair<QueueTicks, std::int64_t>> tones_to_hear_;
+    std::vector<HeardTone> heard_;
 };
 
 } // namespace zv::host

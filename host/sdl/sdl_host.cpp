@@ -34,6 +34,9 @@ SdlHost::Library::~Library() {
 
 SdlHost::SdlHost() : window_(std::make_unique<SdlWindow>()) {
     SDL_StartTextInput();
+    if (timing_log_.enabled()) {
+        audio_.record_tones();
+    }
 }
 
 SdlHost::~SdlHost() {
@@ -41,10 +44,23 @@ SdlHost::~SdlHost() {
     if (!closed_) {
         audio_.drain(std::chrono::milliseconds(250));
     }
+    timing_log_.write(audio_.heard_tones());
 }
 
 QueueTicks SdlHost::now() {
-    return clock_.now();
+    return run_ahead_.now(clock_.now());
+}
+
+void SdlHost::show(const Frame& frame) {
+    if (window_ == nullptr) {
+        return;
+    }
+    const Frame* picture = run_ahead_.picture(frame, clock_.now());
+    if (picture != nullptr && window_->present(*picture) &&
+        picture->generation != shown_generation_) {
+        shown_generation_ = picture->generation;
+        timing_log_.frame_shown();
+    }
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -103,6 +119,10 @@ void SdlHost::take_pending_events() {
 }
 
 std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
+    // Keys are read on the real clock: it catches up with the game first.
+    if (!wait_until(run_ahead_.caught_up_at(), frame)) {
+        return std::nullopt;
+    }
     for (;;) {
         take_pending_events();
         if (closed_) {
@@ -118,7 +138,7 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
             std::this_thread::sleep_for(windowless_step);
             continue;
         }
-        window_->present(frame);
+        show(frame);
         if (!synth_prepared_) {
             // The first frame is up and no key has come yet: time to get the sound ready.
             SquareWaveSynth::prepare();
@@ -140,17 +160,29 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
         if (closed_) {
             return false;
         }
-        const auto deadline = clock_.time_of(until);
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (clock_.now() >= until || left <= std::chrono::steady_clock::duration::zero()) {
+        const QueueTicks real = clock_.now();
+        if (real >= until) {
+            // A picture whose time has come is shown; the game's own is shown by the next wait.
+            if (run_ahead_.next_picture_due()) {
+                show(frame);
+            }
             return true;
+        }
+        // Woken for the end of the wait or for a picture that is due before it.
+        QueueTicks wake = until;
+        if (const auto due = run_ahead_.next_picture_due()) {
+            wake = std::max(real + 1, std::min(wake, *due));
+        }
+        const auto left = clock_.time_of(wake) - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) {
+            continue;
         }
         if (window_ == nullptr) {
             std::this_thread::sleep_for(
                 std::min<std::chrono::steady_clock::duration>(left, windowless_step));
             continue;
         }
-        window_->present(frame);
+        show(frame);
         // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         SDL_Event event;
@@ -161,11 +193,16 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
 }
 
 bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame);
+    if (!wait_until(run_ahead_.sound_wait_end(until), frame)) {
+        return false;
+    }
+    run_ahead_.reached(until);
+    stall_.after_sound_wait();
+    return true;
 }
 
 bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame);
+    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
 }
 
 void SdlHost::play(const SoundEntry& entry) {
