@@ -17,10 +17,6 @@ constexpr int rate = SquareWaveSynth::sample_rate;
 // look-ahead). About 22 ms.
 constexpr std::int64_t delay_samples =
     2 * SdlAudioOutput::buffer_frames + 2 * SquareWaveSynth::lookahead + 64;
-// While the output is silent, the time line is set again when it has wandered further than
-// this from the device's clock (the device and the monotonic clock never run quite alike).
-constexpr std::int64_t tolerance_samples = 2 * SdlAudioOutput::buffer_frames;
-
 std::int64_t samples_in(std::chrono::steady_clock::duration d) {
     return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * rate / 1'000'000;
 }
@@ -68,11 +64,12 @@ void SDLCALL SdlAudioOutput::fill(void* self, Uint8* stream, int length) {
     // The samples of this buffer are heard once the buffer before it has played.
     while (!out.tones_to_hear_.empty() &&
            out.tones_to_hear_.front().second < out.request_position_ + length_in_samples(length)) {
-        const auto [start, sample] = out.tones_to_hear_.front();
+        auto [tone, sample] = out.tones_to_hear_.front();
         out.tones_to_hear_.pop_front();
-        const auto after = std::chrono::microseconds(
-            (sample - out.request_position_ + out.frames_) * 1'000'000 / rate);
-        out.heard_.push_back({start, out.request_time_ + after});
+        tone.heard = out.request_time_ +
+                     std::chrono::microseconds((sample - out.request_position_ + out.frames_) *
+                                               1'000'000 / rate);
+        out.heard_.push_back(tone);
     }
     auto* samples = reinterpret_cast<Sint16*>(stream);
     std::size_t left = static_cast<std::size_t>(length) / sizeof(Sint16);
@@ -106,17 +103,21 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     if (synth_.idle()) {
         // The time line is pinned at the entry's own start, not at `now`: a slow game hands an
         // entry over a little after its start, and its first edge must still fall on samples
-        // to come, or the tone would lose its first samples.
+        // to come, or the tone would lose its first samples. It is pinned again whenever the
+        // schedule has run out (pauses included), so that each tune starts its delay behind
+        // the game anew; within a schedule it moves only for a tone that would come too late.
         const std::int64_t current = synth_.sample_of(entry.start);
         const std::int64_t wanted =
             sample_heard_now(wall) + delay_samples - (synth_.sample_of(now) - current);
         const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
-        if (current < earliest || std::abs(current - wanted) > tolerance_samples) {
+        if (current < earliest || synth_.position() >= schedule_end_) {
             synth_.set_origin(entry.start, std::max(wanted, earliest));
         }
     }
+    schedule_end_ = synth_.sample_of(entry.end());
     if (synth_.add(entry) && recording_ && !entry.is_pause()) {
-        tones_to_hear_.emplace_back(entry.start, synth_.sample_of(entry.start));
+        tones_to_hear_.emplace_back(HeardTone{entry.start, entry.end(), {}},
+                                    synth_.sample_of(entry.start));
     }
     SDL_UnlockAudioDevice(device_);
 }

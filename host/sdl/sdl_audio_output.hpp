@@ -37,6 +37,7 @@ public:
     void record_tones();
     struct HeardTone {
         QueueTicks start = 0;
+        QueueTicks end = 0;
         std::chrono::steady_clock::time_point heard{};
     };
     std::vector<HeardTone> heard_tones();
@@ -53,9 +54,11 @@ private:
     std::int64_t request_position_ = 0;
     std::chrono::steady_clock::time_point request_time_{};
     bool requested_ = false;
+    // The output sample at which the last entry scheduled (a pause too) ends.
+    std::int64_t schedule_end_ = 0;
     // Tones recorded for the timing tests: first samples still to come, and those heard.
     bool recording_ = false;
-    std::deque<std::pair<QueueTicks, std::int64_t>> tones_to_hear_;
+    std::deque<std::pair<HeardTone, std::int64_t>> tones_to_hear_; // with its first sample
     std::vector<HeardTone> heard_;
 };
 

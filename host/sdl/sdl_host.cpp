@@ -160,12 +160,11 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
         if (closed_) {
             return false;
         }
+        // Also when the wait ends at once: the picture is the game's at this point of its
+        // time line, and it is shown now or, the game being ahead, when its time comes.
+        show(frame);
         const QueueTicks real = clock_.now();
         if (real >= until) {
-            // A picture whose time has come is shown; the game's own is shown by the next wait.
-            if (run_ahead_.next_picture_due()) {
-                show(frame);
-            }
             return true;
         }
         // Woken for the end of the wait or for a picture that is due before it.
@@ -182,7 +181,6 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
                 std::min<std::chrono::steady_clock::duration>(left, windowless_step));
             continue;
         }
-        show(frame);
         // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         SDL_Event event;

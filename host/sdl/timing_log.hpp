@@ -1,6 +1,6 @@
 // For the timing tests: ZV_TEST_TIMING_LOG names a file that, when the host ends, receives one
-// line for every picture shown ("frame MICROSECONDS") and for every tone heard ("tone START
-// MICROSECONDS", START its queue tick), on the monotonic clock. Unset, nothing is kept.
+// line for every picture shown ("frame MICROSECONDS") and for every tone heard ("tone START END
+// MICROSECONDS", START and END its queue ticks), on the monotonic clock. Unset, nothing is kept.
 #pragma once
 
 #include "host/sdl/sdl_audio_output.hpp"

@@ -6,6 +6,9 @@
 # tune's time line, without a gap and without an alias product less than 60 dB below its
 # fundamental. ANALYSIS and ANSWER_KEY name the benchmarks' analysis and answer tools.
 # ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
+# With ZV_TEST_STALL (MS/N) the game's thread is held busy MS milliseconds after every N-th
+# wait for sound: the tunes must come out the same. Every tune's first note must be heard at most
+# 60 ms after the picture shown before it (the verdict).
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 
 tune() { # NAME DIVISOR OCTAVES SOUND SILENT
@@ -36,6 +39,7 @@ answer() {
 
 start_xvfb 1280x1024
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/capture.raw"
+export ZV_TEST_TIMING_LOG="$WORK/timing.log"
 start_game
 answer wrong
 answer right # typed ahead: the question comes once the wrong answer's tune has played
@@ -53,4 +57,11 @@ summary=$(grep '^summary' "$WORK/analysis.txt")
 alias_db=$(echo "$summary" | awk '{ for (i = 1; i < NF; ++i) if ($i == "worst_alias_db") print $(i + 1) }')
 awk -v a="$alias_db" 'BEGIN { exit !(a <= -60) }' ||
     fail "an alias product only ${alias_db#-} dB below its fundamental: $(cat "$WORK/analysis.txt")"
-echo "PASS: $tunes; $summary"
+[ -s "$WORK/timing.log" ] || fail "no timing log"
+delays=$(first_note_delays "$WORK/timing.log" | paste -sd ' ')
+[ "$(echo "$delays" | wc -w)" = 2 ] || fail "expected two first notes, delays: $delays"
+for d in $delays; do
+    awk -v d="$d" 'BEGIN { exit !(d >= 0 && d <= 60) }' ||
+        fail "a first note $d ms after its picture (bar 60 ms); delays $delays"
+done
+echo "PASS: $tunes; $summary; first_note_delay_ms $delays${ZV_TEST_STALL:+; stalls $ZV_TEST_STALL}"

@@ -27,7 +27,7 @@ start_xvfb() {
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
+    [ -n "${KEEP_WORK:-}" ] && cp -r "$WORK" "$KEEP_WORK"; rm -rf "$WORK"
 }
 
 # Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
@@ -64,6 +64,15 @@ wait_game() {
         fi
         sleep 0.01
     done
+}
+
+# The delay in milliseconds from the picture shown last before each tune's first note to that
+# note, one a line, from the host's timing log (ZV_TEST_TIMING_LOG). A tune's first note is the
+# first tone heard after a new picture (no picture changes while a tune plays).
+first_note_delays() {
+    awk '{ print ($1 == "frame" ? $2 : $4), $0 }' "$1" | sort -n -s -k1,1 |
+        awk '$2 == "frame" { shown = $1; fresh = 1 }
+             $2 == "tone" && fresh { printf "%.1f\n", ($1 - shown) / 1000; fresh = 0 }'
 }
 
 # The window's picture, scaled back to 640 x 480, as an 8-bit PNG.
