@@ -12,7 +12,6 @@ start_xvfb() {
     local size=${1:-1600x1200}
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
     WORK=$(mktemp -d)
-    exec 7> >(cat >"$WORK/displayfd")
     Xvfb -displayfd 8 -screen 0 "${size}x24" -nolisten tcp -noreset 8>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
@@ -27,7 +26,9 @@ start_xvfb() {
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && cp -r "$WORK" "$KEEP_WORK"; rm -rf "$WORK"
+    # KEEP_WORK names a folder that receives the test's files (logs, captures) for a look.
+    [ -n "${KEEP_WORK:-}" ] && cp -r "$WORK" "$KEEP_WORK"
+    rm -rf "$WORK"
 }
 
 # Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
@@ -37,17 +38,34 @@ start_game() {
         env --default-signal=INT,TERM "$GAME" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --name '^ZELVORANTIQUEMBRASOL$' 2>/dev/null | head -n1) || true
-        [ -n "$WINDOW" ] && break
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "the game's window did not appear: $(cat "$WORK/game.err")"
+    WINDOW=""
+    wait_for_window ||
+        fail "the game's window did not appear: $(cat "$WORK/game.err")"
     sleep 0.3 # first frame
 }
 
-# Sends keys (xdotool key names) to the game, one after another.
+# Waits up to 10 s for the game's window to be on the screen and sets WINDOW. Only a window of
+# this game's process counts: an earlier game's window may still be going away, and its id
+# would be gone by the time a key is sent to it.
+wait_for_window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --pid "$GAME_PID" --name '^ZELVORANTIQUEMBRASOL$' \
+            2>/dev/null | head -n1) || true
+        if [ -n "$id" ]; then
+            WINDOW=$id
+            return 0
+        fi
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Sends keys (xdotool key names) to the game, one after another, once its window is there.
 keys() {
+    xwininfo -id "$WINDOW" >/dev/null 2>&1 || wait_for_window ||
+        fail "no game window to send $* to: $(cat "$WORK/game.err")"
     xdotool key --window "$WINDOW" --delay 30 "$@"
 }
 
