@@ -2,14 +2,13 @@
 // small WebAssembly module, fed with the scheduled tones and asked for every block of output.
 'use strict';
 
-// The synthesiser's look-ahead in samples; how far behind the block being rendered a tone that
-// starts now is placed: about 43 ms, so that the next note of a tune, which the game hands over
-// a little before the last one ends, still finds its start ahead of what has been rendered when
-// the page's timers run late (a busy machine); how far the time line may wander from there
-// before it is set again while the output is silent.
+// The synthesiser's look-ahead in samples, and how far behind the block being rendered a tone
+// that starts now is placed: 256 samples (two blocks, about 5 ms), room for the message to reach
+// this thread. The host hands each next note of a tune over well ahead of its start, so a late
+// timer on the page's thread needs no room here; a tune's first note that still comes late
+// starts at the first sample to come, and the rest of the tune follows it on its time line.
 const lookahead = 32;
-const margin = 2048;
-const tolerance = 2048;
+const margin = 256;
 
 class ZvSynthProcessor extends AudioWorkletProcessor {
   constructor(options) {
@@ -27,6 +26,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     this.silent = true; // nothing to render: the output block stays as given, silent
     this.base = null; // the output frame of the synthesiser's sample 0
     this.waiting = [];
+    this.scheduleEnd = 0; // the sample at which the last entry scheduled (a pause too) ends
     this.port.onmessage = (event) => {
       if (this.base === null) {
         this.waiting.push(event.data);
@@ -40,14 +40,17 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     const synth = this.synth;
     if (synth.zv_synth_idle()) {
       // The time line is pinned at the entry's own start, so that an entry handed over a little
-      // after its start still has its first edge on samples to come.
+      // after its start still has its first edge on samples to come. It is pinned again whenever
+      // the schedule has run out (pauses included), so that each tune starts `margin` behind the
+      // game anew; within a schedule it moves only for a tone that would come too late.
       const current = synth.zv_synth_sample_of(entry.start);
       const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
       const earliest = synth.zv_synth_position() + lookahead;
-      if (current < earliest || Math.abs(current - wanted) > tolerance) {
+      if (current < earliest || synth.zv_synth_position() >= this.scheduleEnd) {
         synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
       }
     }
+    this.scheduleEnd = synth.zv_synth_sample_of(entry.start + entry.soundTicks + entry.silentTicks);
     synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
     this.silent = false;
   }
