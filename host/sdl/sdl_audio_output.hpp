@@ -56,6 +56,7 @@ private:
     bool requested_ = false;
     // The output sample at which the last entry scheduled (a pause too) ends.
     std::int64_t schedule_end_ = 0;
+    QueueTicks schedule_end_tick_ = -1; // the same on the time line
     // Tones recorded for the timing tests: first samples still to come, and those heard.
     bool recording_ = false;
     std::deque<std::pair<HeardTone, std::int64_t>> tones_to_hear_; // with its first sample

@@ -27,6 +27,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     this.base = null; // the output frame of the synthesiser's sample 0
     this.waiting = [];
     this.scheduleEnd = 0; // the sample at which the last entry scheduled (a pause too) ends
+    this.scheduleEndTick = -1; // the same on the time line
     this.port.onmessage = (event) => {
       if (this.base === null) {
         this.waiting.push(event.data);
@@ -40,17 +41,20 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     const synth = this.synth;
     if (synth.zv_synth_idle()) {
       // The time line is pinned at the entry's own start, so that an entry handed over a little
-      // after its start still has its first edge on samples to come. It is pinned again whenever
-      // the schedule has run out (pauses included), so that each tune starts `margin` behind the
-      // game anew; within a schedule it moves only for a tone that would come too late.
+      // after its start still has its first edge on samples to come. It is pinned again when the
+      // entry does not join the one before it (a new tune) or the schedule, pauses included, has
+      // run out, so that each tune starts `margin` behind the game anew; within a tune it moves
+      // only for a tone that would come too late.
       const current = synth.zv_synth_sample_of(entry.start);
       const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
       const earliest = synth.zv_synth_position() + lookahead;
-      if (current < earliest || synth.zv_synth_position() >= this.scheduleEnd) {
+      if (current < earliest || entry.start !== this.scheduleEndTick ||
+          synth.zv_synth_position() >= this.scheduleEnd) {
         synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
       }
     }
-    this.scheduleEnd = synth.zv_synth_sample_of(entry.start + entry.soundTicks + entry.silentTicks);
+    this.scheduleEndTick = entry.start + entry.soundTicks + entry.silentTicks;
+    this.scheduleEnd = synth.zv_synth_sample_of(this.scheduleEndTick);
     synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
     this.silent = false;
   }
