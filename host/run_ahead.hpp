@@ -17,9 +17,9 @@ namespace zv::host {
 
 class RunAhead {
 public:
-    // 87 queue ticks, about 150 ms: a stall of the game's thread of 100 ms, with room for a
-    // late wake-up on a busy machine, still finds the next note handed over in time.
-    static constexpr QueueTicks default_lead = 87;
+    // 146 queue ticks, about 250 ms: a stall of the game's thread of 100 ms, with room for
+    // a late wake-up on a heavily loaded machine, still finds the next note handed over in time.
+    static constexpr QueueTicks default_lead = 146;
 
     explicit RunAhead(QueueTicks lead = default_lead) : lead_(lead) {}
 

@@ -120,8 +120,11 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     schedule_end_tick_ = entry.end();
     schedule_end_ = synth_.sample_of(entry.end());
     if (synth_.add(entry) && recording_ && !entry.is_pause()) {
-        tones_to_hear_.emplace_back(HeardTone{entry.start, entry.end(), {}},
-                                    synth_.sample_of(entry.start));
+        const std::int64_t first = synth_.sample_of(entry.start);
+        const auto ahead =
+            std::chrono::microseconds((first - sample_heard_now(wall)) * 1'000'000 / rate);
+        tones_to_hear_.emplace_back(
+            HeardTone{entry.start, entry.end(), entry.divisor, wall, wall + ahead, {}}, first);
     }
     SDL_UnlockAudioDevice(device_);
 }

@@ -33,11 +33,16 @@ public:
     // Waits, at most `limit`, until what has been scheduled has been heard.
     void drain(std::chrono::milliseconds limit);
 
-    // For the timing tests: from now on, notes when the first sample of each tone is heard.
+    // For the timing tests: from now on, notes for each tone when it was handed over, when
+    // the output then meant it to be heard (on the device's clock as it stood), and when the
+    // device asked for its first sample (later than meant when the device's thread falls behind).
     void record_tones();
     struct HeardTone {
         QueueTicks start = 0;
         QueueTicks end = 0;
+        int divisor = 0;
+        std::chrono::steady_clock::time_point handed{};
+        std::chrono::steady_clock::time_point meant{};
         std::chrono::steady_clock::time_point heard{};
     };
     std::vector<HeardTone> heard_tones();

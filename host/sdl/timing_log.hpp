@@ -1,6 +1,8 @@
 // For the timing tests: ZV_TEST_TIMING_LOG names a file that, when the host ends, receives one
-// line for every picture shown ("frame MICROSECONDS") and for every tone heard ("tone START END
-// MICROSECONDS", START and END its queue ticks), on the monotonic clock. Unset, nothing is kept.
+// line for every picture shown ("frame T") and for every tone ("tone START END DIVISOR HANDED
+// MEANT HEARD": its queue ticks and divisor, when it was handed over, when the output meant it
+// to be heard, when the device asked for its first sample), times in microseconds of the
+// monotonic clock. Unset, nothing is kept.
 #pragma once
 
 #include "host/sdl/sdl_audio_output.hpp"

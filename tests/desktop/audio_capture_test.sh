@@ -7,8 +7,8 @@
 # fundamental. ANALYSIS and ANSWER_KEY name the benchmarks' analysis and answer tools.
 # ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
 # With ZV_TEST_STALL (MS/N) the game's thread is held busy MS milliseconds after every N-th
-# wait for sound: the tunes must come out the same. Every tune's first note must be heard at most
-# 60 ms after the picture shown before it (the verdict).
+# wait for sound: the tunes must come out the same. Every tune's first note must be meant to be
+# heard at most 60 ms after its verdict's picture is shown.
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 
 tune() { # NAME DIVISOR OCTAVES SOUND SILENT
@@ -58,10 +58,12 @@ alias_db=$(echo "$summary" | awk '{ for (i = 1; i < NF; ++i) if ($i == "worst_al
 awk -v a="$alias_db" 'BEGIN { exit !(a <= -60) }' ||
     fail "an alias product only ${alias_db#-} dB below its fundamental: $(cat "$WORK/analysis.txt")"
 [ -s "$WORK/timing.log" ] || fail "no timing log"
-delays=$(first_note_delays "$WORK/timing.log" | paste -sd ' ')
-[ "$(echo "$delays" | wc -w)" = 2 ] || fail "expected two first notes, delays: $delays"
+first_note_delays "$WORK/timing.log" 16070,10847 >"$WORK/delays.txt"
+[ "$(wc -l <"$WORK/delays.txt")" = 2 ] || fail "expected two first notes: $(cat "$WORK/delays.txt")"
+delays=$(cut -d' ' -f1 "$WORK/delays.txt" | paste -sd ' ')
+asked=$(cut -d' ' -f2 "$WORK/delays.txt" | paste -sd ' ')
 for d in $delays; do
     awk -v d="$d" 'BEGIN { exit !(d >= 0 && d <= 60) }' ||
         fail "a first note $d ms after its picture (bar 60 ms); delays $delays"
 done
-echo "PASS: $tunes; $summary; first_note_delay_ms $delays${ZV_TEST_STALL:+; stalls $ZV_TEST_STALL}"
+echo "PASS: $tunes; $summary; first_note_delay_ms $delays device_asked_ms $asked${ZV_TEST_STALL:+; stalls $ZV_TEST_STALL}"

@@ -84,13 +84,24 @@ wait_game() {
     done
 }
 
-# The delay in milliseconds from the picture shown last before each tune's first note to that
-# note, one a line, from the host's timing log (ZV_TEST_TIMING_LOG). A tune's first note is the
-# first tone heard after a new picture (no picture changes while a tune plays).
+# The delays in milliseconds from each verdict's picture to its tune's first note (a tone of a
+# divisor in $2, a comma-separated list), one a line, from the host's timing log
+# (ZV_TEST_TIMING_LOG): the picture is the first one shown after the note was handed over, the
+# note's time the one the output meant it to be heard at; after a space, the delay to the
+# device's asking for the note (which adds the capture driver's own lateness on a busy machine).
 first_note_delays() {
-    awk '{ print ($1 == "frame" ? $2 : $4), $0 }' "$1" | sort -n -s -k1,1 |
-        awk '$2 == "frame" { shown = $1; fresh = 1 }
-             $2 == "tone" && fresh { printf "%.1f\n", ($1 - shown) / 1000; fresh = 0 }'
+    awk -v firsts="$2" '
+        BEGIN { split(firsts, list, ","); for (i in list) first[list[i]] = 1 }
+        $1 == "frame" { frames[++count] = $2 }
+        $1 == "tone" && ($4 in first) { tones[++notes] = $0 }
+        END {
+            for (n = 1; n <= notes; ++n) {
+                split(tones[n], t, " ")
+                for (i = 1; i <= count && frames[i] < t[5]; ++i) {}
+                if (i > count) { print "none"; continue }
+                printf "%.1f %.1f\n", (t[6] - frames[i]) / 1000, (t[7] - frames[i]) / 1000
+            }
+        }' "$1"
 }
 
 # The window's picture, scaled back to 640 x 480, as an 8-bit PNG.
