@@ -100,22 +100,24 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     }
     const auto wall = std::chrono::steady_clock::now();
     SDL_LockAudioDevice(device_);
-    if (synth_.idle()) {
-        // The time line is pinned at the entry's own start, not at `now`: a slow game hands an
-        // entry over a little after its start, and its first edge must still fall on samples
-        // to come, or the tone would lose its first samples. It is pinned again when the
-        // entry does not join the one before it (a new tune) or the schedule, pauses included,
-        // has run out, so that each tune starts its delay behind the game anew even when the
-        // device's clock has drifted; within a tune it moves only for a tone that would come
-        // too late.
-        const std::int64_t current = synth_.sample_of(entry.start);
+    // The time line is pinned at the entry's own start, not at `now`: a slow game hands an entry
+    // over a little after its start, and its first edge must still fall on samples to come, or
+    // the tone would lose its first samples. It is pinned anew for an entry that does not join
+    // the one before it (a new tune) or once the schedule, pauses included, has run out, so that
+    // each tune starts its delay behind the game afresh even when the device's clock has drifted
+    // from the monotonic one (never before what is already scheduled); within a tune it moves
+    // only for a tone that would come too late.
+    const std::int64_t current = synth_.sample_of(entry.start);
+    const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
+    const bool run_out = synth_.position() >= schedule_end_;
+    if (current < earliest || run_out || entry.start != schedule_end_tick_) {
         const std::int64_t wanted =
             sample_heard_now(wall) + delay_samples - (synth_.sample_of(now) - current);
-        const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
-        if (current < earliest || entry.start != schedule_end_tick_ ||
-            synth_.position() >= schedule_end_) {
-            synth_.set_origin(entry.start, std::max(wanted, earliest));
+        std::int64_t at = std::max(wanted, earliest);
+        if (!run_out) {
+            at = std::max(at, schedule_end_);
         }
+        synth_.set_origin(entry.start, at);
     }
     schedule_end_tick_ = entry.end();
     schedule_end_ = synth_.sample_of(entry.end());

@@ -26,8 +26,8 @@ start_xvfb() {
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    # KEEP_WORK names a folder that receives the test's files (logs, captures) for a look.
-    [ -n "${KEEP_WORK:-}" ] && cp -r "$WORK" "$KEEP_WORK"
+    # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
+    [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"
 }
 
@@ -85,22 +85,32 @@ wait_game() {
 }
 
 # The delays in milliseconds from each verdict's picture to its tune's first note (a tone of a
-# divisor in $2, a comma-separated list), one a line, from the host's timing log
+# divisor in $2, a comma-separated list), one line each, from the host's timing log
 # (ZV_TEST_TIMING_LOG): the picture is the first one shown after the note was handed over, the
-# note's time the one the output meant it to be heard at; after a space, the delay to the
-# device's asking for the note (which adds the capture driver's own lateness on a busy machine).
+# note's time the one the output meant it to be heard at. Three figures: from the picture; from
+# the picture or, if later, from the end of the sound before the note on the device (SDL's disk
+# driver, which the capture tests use, falls a few per cent behind the clock while it plays, more
+# on a busy machine, so a tune typed ahead may wait for the one before it); and from the picture
+# to the device's asking for the note (which adds the driver's lateness since the hand-over).
 first_note_delays() {
     awk -v firsts="$2" '
         BEGIN { split(firsts, list, ","); for (i in list) first[list[i]] = 1 }
         $1 == "frame" { frames[++count] = $2 }
-        $1 == "tone" && ($4 in first) { tones[++notes] = $0 }
-        END {
-            for (n = 1; n <= notes; ++n) {
-                split(tones[n], t, " ")
-                for (i = 1; i <= count && frames[i] < t[5]; ++i) {}
-                if (i > count) { print "none"; continue }
-                printf "%.1f %.1f\n", (t[6] - frames[i]) / 1000, (t[7] - frames[i]) / 1000
+        $1 == "tone" {
+            # The device is free when the tone before ends, as the output meant it.
+            if (($4 in first) && tones > 0) {
+                for (i = 1; i <= count && frames[i] < $5; ++i) {}
+                shown = i <= count ? frames[i] : -1
+                free = prev_meant + (prev_end - prev_start) * 2048e6 / 1193182
+                from = shown > free ? shown : free
+                if (shown < 0) print "none"
+                else printf "%.1f %.1f %.1f\n", ($6 - shown) / 1000, ($6 - from) / 1000, ($7 - shown) / 1000
+            } else if ($4 in first) {
+                for (i = 1; i <= count && frames[i] < $5; ++i) {}
+                if (i > count) print "none"
+                else printf "%.1f %.1f %.1f\n", ($6 - frames[i]) / 1000, ($6 - frames[i]) / 1000, ($7 - frames[i]) / 1000
             }
+            ++tones; prev_start = $2; prev_end = $3; prev_meant = $6
         }' "$1"
 }
 

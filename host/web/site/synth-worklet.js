@@ -39,19 +39,21 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
 
   schedule(entry) {
     const synth = this.synth;
-    if (synth.zv_synth_idle()) {
-      // The time line is pinned at the entry's own start, so that an entry handed over a little
-      // after its start still has its first edge on samples to come. It is pinned again when the
-      // entry does not join the one before it (a new tune) or the schedule, pauses included, has
-      // run out, so that each tune starts `margin` behind the game anew; within a tune it moves
-      // only for a tone that would come too late.
-      const current = synth.zv_synth_sample_of(entry.start);
+    // The time line is pinned at the entry's own start, so that an entry handed over a little
+    // after its start still has its first edge on samples to come. It is pinned anew for an entry
+    // that does not join the one before it (a new tune) or once the schedule, pauses included, has
+    // run out, so that each tune starts `margin` behind the game afresh (never before what is
+    // already scheduled); within a tune it moves only for a tone that would come too late.
+    const current = synth.zv_synth_sample_of(entry.start);
+    const earliest = synth.zv_synth_position() + lookahead;
+    const runOut = synth.zv_synth_position() >= this.scheduleEnd;
+    if (current < earliest || runOut || entry.start !== this.scheduleEndTick) {
       const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
-      const earliest = synth.zv_synth_position() + lookahead;
-      if (current < earliest || entry.start !== this.scheduleEndTick ||
-          synth.zv_synth_position() >= this.scheduleEnd) {
-        synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
+      let at = Math.max(wanted, earliest);
+      if (!runOut) {
+        at = Math.max(at, this.scheduleEnd);
       }
+      synth.zv_synth_set_origin(entry.start, at);
     }
     this.scheduleEndTick = entry.start + entry.soundTicks + entry.silentTicks;
     this.scheduleEnd = synth.zv_synth_sample_of(this.scheduleEndTick);
