@@ -93,25 +93,7 @@ wait_game() {
 # on a busy machine, so a tune typed ahead may wait for the one before it); and from the picture
 # to the device's asking for the note (which adds the driver's lateness since the hand-over).
 first_note_delays() {
-    awk -v firsts="$2" '
-        BEGIN { split(firsts, list, ","); for (i in list) first[list[i]] = 1 }
-        $1 == "frame" { frames[++count] = $2 }
-        $1 == "tone" {
-            # The device is free when the tone before ends, as the output meant it.
-            if (($4 in first) && tones > 0) {
-                for (i = 1; i <= count && frames[i] < $5; ++i) {}
-                shown = i <= count ? frames[i] : -1
-                free = prev_meant + (prev_end - prev_start) * 2048e6 / 1193182
-                from = shown > free ? shown : free
-                if (shown < 0) print "none"
-                else printf "%.1f %.1f %.1f\n", ($6 - shown) / 1000, ($6 - from) / 1000, ($7 - shown) / 1000
-            } else if ($4 in first) {
-                for (i = 1; i <= count && frames[i] < $5; ++i) {}
-                if (i > count) print "none"
-                else printf "%.1f %.1f %.1f\n", ($6 - frames[i]) / 1000, ($6 - frames[i]) / 1000, ($7 - frames[i]) / 1000
-            }
-            ++tones; prev_start = $2; prev_end = $3; prev_meant = $6
-        }' "$1"
+    awk -v firsts="$2" -f "$(dirname "${BASH_SOURCE[0]}")/first_note_delays.awk" "$1"
 }
 
 # The window's picture, scaled back to 640 x 480, as an 8-bit PNG.
