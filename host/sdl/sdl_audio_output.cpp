@@ -107,12 +107,13 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     // each tune starts its delay behind the game afresh even when the device's clock has drifted
     // from the monotonic one (never before what is already scheduled); within a tune it moves
     // only for a tone that would come too late.
+    const std::int64_t heard_now = sample_heard_now(wall);
+    const std::int64_t backlog_end = schedule_end_;
     const std::int64_t current = synth_.sample_of(entry.start);
     const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
     const bool run_out = synth_.position() >= schedule_end_;
     if (current < earliest || run_out || entry.start != schedule_end_tick_) {
-        const std::int64_t wanted =
-            sample_heard_now(wall) + delay_samples - (synth_.sample_of(now) - current);
+        const std::int64_t wanted = heard_now + delay_samples - (synth_.sample_of(now) - current);
         std::int64_t at = std::max(wanted, earliest);
         if (!run_out) {
             at = std::max(at, schedule_end_);
@@ -123,10 +124,17 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     schedule_end_ = synth_.sample_of(entry.end());
     if (synth_.add(entry) && recording_ && !entry.is_pause()) {
         const std::int64_t first = synth_.sample_of(entry.start);
-        const auto ahead =
-            std::chrono::microseconds((first - sample_heard_now(wall)) * 1'000'000 / rate);
-        tones_to_hear_.emplace_back(
-            HeardTone{entry.start, entry.end(), entry.divisor, wall, wall + ahead, {}}, first);
+        auto at = [&](std::int64_t sample) {
+            return wall + std::chrono::microseconds((sample - heard_now) * 1'000'000 / rate);
+        };
+        tones_to_hear_.emplace_back(HeardTone{entry.start,
+                                              entry.end(),
+                                              entry.divisor,
+                                              wall,
+                                              at(first),
+                                              at(std::max(backlog_end, heard_now)),
+                                              {}},
+                                    first);
     }
     SDL_UnlockAudioDevice(device_);
 }

@@ -34,8 +34,9 @@ public:
     void drain(std::chrono::milliseconds limit);
 
     // For the timing tests: from now on, notes for each tone when it was handed over, when
-    // the output then meant it to be heard (on the device's clock as it stood), and when the
-    // device asked for its first sample (later than meant when the device's thread falls behind).
+    // the output then meant it to be heard (on the device's clock as it stood) and expected the
+    // device to be done with what came before, and when the device asked for its first sample
+    // (later than meant when the device's thread falls behind).
     void record_tones();
     struct HeardTone {
         QueueTicks start = 0;
@@ -43,6 +44,8 @@ public:
         int divisor = 0;
         std::chrono::steady_clock::time_point handed{};
         std::chrono::steady_clock::time_point meant{};
+        // When the device was to be done with what was scheduled before the tone.
+        std::chrono::steady_clock::time_point free{};
         std::chrono::steady_clock::time_point heard{};
     };
     std::vector<HeardTone> heard_tones();

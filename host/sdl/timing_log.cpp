@@ -39,9 +39,10 @@ void TimingLog::write(const std::vector<SdlAudioOutput::HeardTone>& tones) {
         std::fprintf(file, "frame %lld\n", microseconds(t));
     }
     for (const auto& tone : tones) {
-        std::fprintf(file, "tone %lld %lld %d %lld %lld %lld\n", static_cast<long long>(tone.start),
-                     static_cast<long long>(tone.end), tone.divisor, microseconds(tone.handed),
-                     microseconds(tone.meant), microseconds(tone.heard));
+        std::fprintf(file, "tone %lld %lld %d %lld %lld %lld %lld\n",
+                     static_cast<long long>(tone.start), static_cast<long long>(tone.end),
+                     tone.divisor, microseconds(tone.handed), microseconds(tone.meant),
+                     microseconds(tone.heard), microseconds(tone.free));
     }
     std::fclose(file);
 }
