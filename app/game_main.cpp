@@ -1,16 +1,8 @@
-// zelvorantiquembrasol: the game in a window on the desktop, on Linux or on Windows.
-#include "app/internal_error.hpp"
+// zelvorantiquembrasol: the game in a window on the desktop, on Linux or on Windows
+// (desktop_host.hpp).
+#include "app/desktop_host.hpp"
+#include "app/run_game.hpp"
 #include "console/console.hpp"
-#include "console/host_closed.hpp"
-#include "game/game.hpp"
-
-#ifdef _WIN32
-#include "host/windows/windows_host.hpp"
-using DesktopHost = zv::host::WindowsHost;
-#else
-#include "host/sdl/linux_desktop_host.hpp"
-using DesktopHost = zv::host::LinuxDesktopHost;
-#endif
 
 #include <memory>
 #include <stdexcept>
@@ -19,25 +11,21 @@ using DesktopHost = zv::host::LinuxDesktopHost;
 int main(int argc, char**) {
     using namespace zv;
     if (argc > 1) {
-        DesktopHost::report_fatal_error("zelvorantiquembrasol takes no arguments");
+        app::report_fatal_line("zelvorantiquembrasol takes no arguments");
         return 2;
     }
-    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<host::Host> host;
     try {
-        host = std::make_unique<DesktopHost>();
+        host = app::open_desktop_host();
     } catch (const std::runtime_error& error) {
-        DesktopHost::report_fatal_error(std::string("zelvorantiquembrasol: ") + error.what());
+        app::report_fatal_line(std::string("zelvorantiquembrasol: ") + error.what());
         return 1;
     }
     console::Console console(*host);
-    try {
-        return game::run_game(console);
-    } catch (const console::HostClosed&) {
-        // The window was closed (or a signal came): the program ends at once.
-        return 0;
-    } catch (const console::MusicRejected& rejected) {
-        DesktopHost::report_fatal_error(
-            app::internal_error_message("zelvorantiquembrasol", rejected));
-        return app::status_internal_error;
+    // The window closed (or a signal came): the program ends at once, with status 0.
+    const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol", 0);
+    if (end.way == app::GameEnd::Way::internal_error) {
+        app::report_fatal_line(end.line);
     }
+    return end.status;
 }

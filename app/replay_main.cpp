@@ -1,17 +1,16 @@
 // zelvorantiquembrasol-replay: runs the real game on the scripted host and logs what happens.
-#include "app/internal_error.hpp"
 #include "app/replay_options.hpp"
+#include "app/run_game.hpp"
 #include "console/console.hpp"
-#include "console/host_closed.hpp"
-#include "game/game.hpp"
 #include "host/scripted/script.hpp"
 #include "host/scripted/scripted_host.hpp"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -19,17 +18,38 @@ namespace {
 constexpr int status_bad_input = 2;
 constexpr int status_script_ended = 3;
 
-bool read_script(const std::string& name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+// A script larger than this is refused: whole games take a few kB each.
+constexpr std::size_t largest_script = 64 * 1024 * 1024;
+
+// The script's text, or the reason it cannot be had. A pipe or FIFO is read to its end like a
+// file; a folder, a read error or a script beyond the limit (/dev/zero) is refused.
+std::optional<std::string> read_script(const std::string& name, std::string& text) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, &std::fclose);
+    std::FILE* file = stdin;
+    if (name != "-") {
+        opened.reset(std::fopen(name.c_str(), "rb"));
+        if (!opened) {
+            return std::string(std::strerror(errno));
+        }
+        file = opened.get();
     }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
+    char chunk[65536];
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        const int error = errno;
+        if (std::ferror(file)) {
+            return std::string(std::strerror(error != 0 ? error : EIO));
+        }
+        if (text.size() + got > largest_script) {
+            return "larger than 64 MiB";
+        }
+        text.append(chunk, got);
+        if (got < sizeof chunk) {
+            break;
+        }
     }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return std::nullopt;
 }
 
 } // namespace
@@ -45,9 +65,9 @@ int main(int argc, char** argv) {
     const auto& command = std::get<app::ReplayCommand>(parsed);
 
     std::string text;
-    if (!read_script(command.script, text)) {
-        std::fprintf(stderr, "zelvorantiquembrasol-replay: cannot read script '%s'\n",
-                     command.script.c_str());
+    if (const auto reason = read_script(command.script, text)) {
+        std::fprintf(stderr, "zelvorantiquembrasol-replay: cannot read script '%s': %s\n",
+                     command.script.c_str(), reason->c_str());
         return status_bad_input;
     }
     auto script = host::parse_script(text);
@@ -64,18 +84,16 @@ int main(int argc, char** argv) {
     host::ScriptedHost host(command.options,
                             std::move(std::get<std::vector<host::ScriptItem>>(script)), stdout);
     console::Console console(host);
-    int status = 0;
-    try {
-        status = game::run_game(console);
-        host.log_exit(status, console.screen().frame());
-    } catch (const console::HostClosed&) {
-        status = status_script_ended;
-    } catch (const console::MusicRejected& rejected) {
-        status = app::report_internal_error("zelvorantiquembrasol-replay", rejected);
+    const app::GameEnd end =
+        app::run_game(console, "zelvorantiquembrasol-replay", status_script_ended);
+    if (end.way == app::GameEnd::Way::finished) {
+        host.log_exit(end.status, console.screen().frame());
+    } else if (end.way == app::GameEnd::Way::internal_error) {
+        std::fprintf(stderr, "%s\n", end.line.c_str());
     }
     if (host.failed_shot()) {
         std::fprintf(stderr, "zelvorantiquembrasol-replay: cannot write shot %s\n",
                      host.failed_shot()->c_str());
     }
-    return status;
+    return end.status;
 }

@@ -1,6 +1,7 @@
 // The presentation services the game flow calls: screen, text and drawing, keyboard and line
-// editor, clock, random generator, music and the records file. The console speaks to the host
-// through the Host interface and to nothing else.
+// editor, clock, random generator, music and the printed text for speech; the records line and
+// the error report it hands on to the host, which keeps the records file. The console speaks to
+// the host through the Host interface and to nothing else.
 #pragma once
 
 #include "console/date.hpp"

@@ -6,30 +6,13 @@
 
 namespace zv::host {
 
+// What the game tells apart: a character, Left (which erases in the line editor, as Backspace
+// does) and any other key without a character (the arrows, Home, End, Insert, Delete, the page
+// keys, F1 to F12), which the line editor ignores and which counts as a key press elsewhere.
 enum class Key : std::uint8_t {
     character, // code holds the character (Enter 13, Esc 27, Backspace 8, Tab 9 included)
     left,
-    right,
-    up,
-    down,
-    home,
-    end,
-    insert,
-    del,
-    page_up,
-    page_down,
-    f1,
-    f2,
-    f3,
-    f4,
-    f5,
-    f6,
-    f7,
-    f8,
-    f9,
-    f10,
-    f11,
-    f12,
+    other,
 };
 
 struct KeyEvent {

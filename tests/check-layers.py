@@ -3,8 +3,9 @@
 
 The rule is the README's, read from its two tables under "For developers": the table of layers
 (| folder | includes | ...) says which project folders each folder may include besides its own, and
-the table of system headers (| system headers | only in | ...) says where SDL, X11, the browser's and
-the Windows headers may appear. Usage: check-layers.py PROJECT_DIR
+the table of system headers (| system headers | only in | ...) says where the headers of SDL, X11,
+the browser, Windows, POSIX, the speech library and PNG, those of files and those of the clocks
+may appear (check-layers-test.py shows a failure for each row). Usage: check-layers.py PROJECT_DIR
 """
 
 import fnmatch

@@ -1,7 +1,7 @@
 #include "host/scripted/script.hpp"
 
-#include "host/cp850.hpp"
 #include "host/decimal_digits.hpp"
+#include "host/typed_text.hpp"
 
 #include <array>
 #include <optional>
@@ -24,33 +24,20 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 27> named_keys = {{
-    {"enter", KeyEvent::of_char(13)},
-    {"esc", KeyEvent::of_char(27)},
-    {"backspace", KeyEvent::of_char(8)},
-    {"tab", KeyEvent::of_char(9)},
-    {"space", KeyEvent::of_char(32)},
-    {"left", KeyEvent::of_key(Key::left)},
-    {"right", KeyEvent::of_key(Key::right)},
-    {"up", KeyEvent::of_key(Key::up)},
-    {"down", KeyEvent::of_key(Key::down)},
-    {"home", KeyEvent::of_key(Key::home)},
-    {"end", KeyEvent::of_key(Key::end)},
-    {"insert", KeyEvent::of_key(Key::insert)},
-    {"delete", KeyEvent::of_key(Key::del)},
-    {"pageup", KeyEvent::of_key(Key::page_up)},
-    {"pagedown", KeyEvent::of_key(Key::page_down)},
-    {"f1", KeyEvent::of_key(Key::f1)},
-    {"f2", KeyEvent::of_key(Key::f2)},
-    {"f3", KeyEvent::of_key(Key::f3)},
-    {"f4", KeyEvent::of_key(Key::f4)},
-    {"f5", KeyEvent::of_key(Key::f5)},
-    {"f6", KeyEvent::of_key(Key::f6)},
-    {"f7", KeyEvent::of_key(Key::f7)},
-    {"f8", KeyEvent::of_key(Key::f8)},
-    {"f9", KeyEvent::of_key(Key::f9)},
-    {"f10", KeyEvent::of_key(Key::f10)},
-    {"f11", KeyEvent::of_key(Key::f11)},
-    {"f12", KeyEvent::of_key(Key::f12)},
+    {"enter", KeyEvent::of_char(13)},           {"esc", KeyEvent::of_char(27)},
+    {"backspace", KeyEvent::of_char(8)},        {"tab", KeyEvent::of_char(9)},
+    {"space", KeyEvent::of_char(32)},           {"left", KeyEvent::of_key(Key::left)},
+    {"right", KeyEvent::of_key(Key::other)},    {"up", KeyEvent::of_key(Key::other)},
+    {"down", KeyEvent::of_key(Key::other)},     {"home", KeyEvent::of_key(Key::other)},
+    {"end", KeyEvent::of_key(Key::other)},      {"insert", KeyEvent::of_key(Key::other)},
+    {"delete", KeyEvent::of_key(Key::other)},   {"pageup", KeyEvent::of_key(Key::other)},
+    {"pagedown", KeyEvent::of_key(Key::other)}, {"f1", KeyEvent::of_key(Key::other)},
+    {"f2", KeyEvent::of_key(Key::other)},       {"f3", KeyEvent::of_key(Key::other)},
+    {"f4", KeyEvent::of_key(Key::other)},       {"f5", KeyEvent::of_key(Key::other)},
+    {"f6", KeyEvent::of_key(Key::other)},       {"f7", KeyEvent::of_key(Key::other)},
+    {"f8", KeyEvent::of_key(Key::other)},       {"f9", KeyEvent::of_key(Key::other)},
+    {"f10", KeyEvent::of_key(Key::other)},      {"f11", KeyEvent::of_key(Key::other)},
+    {"f12", KeyEvent::of_key(Key::other)},
 }};
 
 Wide digits_value(std::string_view s) {
@@ -63,22 +50,14 @@ Wide digits_value(std::string_view s) {
 
 // The code page 850 keys of a UTF-8 text, or the reason it has none.
 std::variant<std::vector<KeyEvent>, std::string> keys_of_text(std::string_view text) {
-    std::vector<KeyEvent> keys;
-    while (!text.empty()) {
-        std::size_t length = 0;
-        const auto cp = decode_utf8(text, length);
-        if (!cp) {
-            return std::string("text is not valid UTF-8");
-        }
-        const auto byte = unicode_to_cp850(*cp);
-        if (!byte) {
-            return "character '" + std::string(text.substr(0, length)) +
-                   "' is not in code page 850";
-        }
-        keys.push_back(KeyEvent::of_char(*byte));
-        text.remove_prefix(length);
+    TypedKeys typed = typed_keys(text);
+    if (!typed.first_untyped) {
+        return std::move(typed.keys);
     }
-    return keys;
+    if (!typed.first_untyped->utf8) {
+        return std::string("text is not valid UTF-8");
+    }
+    return "character '" + std::string(typed.first_untyped->text) + "' is not in code page 850";
 }
 
 bool is_blank_line(std::string_view line) {

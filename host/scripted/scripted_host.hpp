@@ -2,9 +2,9 @@
 // PNG screenshots and the JSON event log.
 #pragma once
 
-#include "host/faulty_records_file.hpp"
 #include "host/host.hpp"
 #include "host/scripted/event_log.hpp"
+#include "host/scripted/faulty_records_file.hpp"
 #include "host/scripted/script.hpp"
 
 #include <cstdio>

@@ -32,7 +32,8 @@ SdlHost::Library::~Library() {
     SDL_Quit();
 }
 
-SdlHost::SdlHost() : window_(std::make_unique<SdlWindow>()) {
+SdlHost::SdlHost(const std::string& video_drivers)
+    : window_(std::make_unique<SdlWindow>(video_drivers)) {
     SDL_StartTextInput();
     if (timing_log_.enabled()) {
         audio_.record_tones();

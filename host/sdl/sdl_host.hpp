@@ -1,12 +1,12 @@
 // The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
 // machine it runs on. The records file is the operating system's: a subclass for each system
-// (LinuxDesktopHost here) appends the records line.
+// (host/linux/, host/windows/) appends the records line.
 #pragma once
 
 #include "host/host.hpp"
+#include "host/host_clock.hpp"
 #include "host/run_ahead.hpp"
 #include "host/sdl/game_thread_stall.hpp"
-#include "host/sdl/host_clock.hpp"
 #include "host/sdl/sdl_audio_output.hpp"
 #include "host/sdl/sdl_window.hpp"
 #include "host/sdl/timing_log.hpp"
@@ -15,14 +15,16 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace zv::host {
 
 class SdlHost : public Host {
 public:
-    // Opens the window and the audio device (the game runs silent without one). Throws
-    // std::runtime_error, with one line saying why, when the window cannot be opened.
-    SdlHost();
+    // Opens the window, with the system's video drivers (sdl_window.hpp), and the audio device
+    // (the game runs silent without one). Throws std::runtime_error, with one line saying why,
+    // when the window cannot be opened.
+    explicit SdlHost(const std::string& video_drivers = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

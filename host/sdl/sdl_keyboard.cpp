@@ -3,28 +3,21 @@
 namespace zv::host {
 namespace {
 
+// The keypad's movement keys while Num Lock is off.
 std::optional<Key> keypad_movement(SDL_Keycode key) {
     switch (key) {
     case SDLK_KP_4:
         return Key::left;
     case SDLK_KP_6:
-        return Key::right;
     case SDLK_KP_8:
-        return Key::up;
     case SDLK_KP_2:
-        return Key::down;
     case SDLK_KP_7:
-        return Key::home;
     case SDLK_KP_1:
-        return Key::end;
     case SDLK_KP_0:
-        return Key::insert;
     case SDLK_KP_PERIOD:
-        return Key::del;
     case SDLK_KP_9:
-        return Key::page_up;
     case SDLK_KP_3:
-        return Key::page_down;
+        return Key::other;
     default:
         return std::nullopt;
     }
@@ -49,28 +42,20 @@ std::optional<KeyEvent> key_of_press(SDL_Keycode key, std::uint16_t modifiers) {
     case SDLK_LEFT:
         return KeyEvent::of_key(Key::left);
     case SDLK_RIGHT:
-        return KeyEvent::of_key(Key::right);
     case SDLK_UP:
-        return KeyEvent::of_key(Key::up);
     case SDLK_DOWN:
-        return KeyEvent::of_key(Key::down);
     case SDLK_HOME:
-        return KeyEvent::of_key(Key::home);
     case SDLK_END:
-        return KeyEvent::of_key(Key::end);
     case SDLK_INSERT:
-        return KeyEvent::of_key(Key::insert);
     case SDLK_DELETE:
-        return KeyEvent::of_key(Key::del);
     case SDLK_PAGEUP:
-        return KeyEvent::of_key(Key::page_up);
     case SDLK_PAGEDOWN:
-        return KeyEvent::of_key(Key::page_down);
+        return KeyEvent::of_key(Key::other);
     default:
         break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return KeyEvent::of_key(static_cast<Key>(static_cast<int>(Key::f1) + (key - SDLK_F1)));
+        return KeyEvent::of_key(Key::other);
     }
     if ((modifiers & KMOD_NUM) == 0) {
         if (const auto movement = keypad_movement(key)) {

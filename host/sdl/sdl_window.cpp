@@ -96,22 +96,10 @@ void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
 
 } // namespace
 
-SdlWindow::SdlWindow() {
-    // Only real displays: SDL would otherwise fall back to drawing off screen, unseen. The
-    // user's SDL_VIDEODRIVER, if any, is followed. Windows has one display driver, SDL's own.
-#ifndef _WIN32
-    if (!has_environment("SDL_VIDEODRIVER")) {
-        std::string drivers;
-        if (has_environment("DISPLAY")) {
-            drivers += "x11,";
-        }
-        if (has_environment("WAYLAND_DISPLAY")) {
-            drivers += "wayland,";
-        }
-        drivers += "KMSDRM";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+SdlWindow::SdlWindow(const std::string& video_drivers) {
+    if (!video_drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers.c_str());
     }
-#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw window_error();
     }

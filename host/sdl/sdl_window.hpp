@@ -9,14 +9,16 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zv::host {
 
 class SdlWindow {
 public:
-    // Opens the window; throws std::runtime_error when it cannot.
-    SdlWindow();
+    // Opens the window with the first of `video_drivers` (SDL's hint, "x11,wayland") that
+    // works, or with SDL's own choice when it is empty; throws std::runtime_error when it cannot.
+    explicit SdlWindow(const std::string& video_drivers);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

@@ -13,9 +13,6 @@ public:
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     // On standard error when the program has one, and in a message box.
     void report_error(std::string_view report) override;
-
-    // The same for a line that ends the program outside the game's own report.
-    static void report_fatal_error(std::string_view line);
 };
 
 } // namespace zv::host

@@ -45,7 +45,7 @@ start_game
 answer wrong
 answer right # typed ahead: the question comes once the wrong answer's tune has played
 sleep 1.3    # the right answer's tune lasts 1.0 s
-keys j       # the title screen: leave at once
+keys_ending_game j # the title screen: leave at once
 wait_game 5
 [ "$STATUS" = "0" ] || fail "status $STATUS after j"
 

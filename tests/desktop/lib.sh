@@ -69,6 +69,13 @@ keys() {
     xdotool key --window "$WINDOW" --delay 30 "$@"
 }
 
+# Sends keys the last of which ends the game at once: its window may be gone before xdotool
+# has released that key, which is no failure.
+keys_ending_game() {
+    keys "$@" 2>"$WORK/keys.err" && return 0
+    grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
+}
+
 # Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
 wait_game() {
     local steps=$(($1 * 100))

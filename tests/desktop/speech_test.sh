@@ -75,7 +75,7 @@ lines=$(wc -l <"$log")
 keys x
 sleep 0.5
 [ "$(wc -l <"$log")" = "$lines" ] || fail "the game spoke while speech was off"
-keys 0 j
+keys_ending_game 0 j
 wait_game 3
 [ "$STATUS" = "0" ] || fail "status $STATUS"
 [ ! -s "$WORK/game.err" ] || fail "unexpected messages: $(cat "$WORK/game.err")"

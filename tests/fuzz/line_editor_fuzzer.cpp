@@ -26,7 +26,7 @@ void check(bool ok, const char* what) {
     }
 }
 
-constexpr int key_count = static_cast<int>(Key::f12) + 1;
+constexpr int key_count = static_cast<int>(Key::other) + 1;
 constexpr std::uint8_t enter = 13;
 constexpr std::uint8_t escape = 27;
 constexpr std::uint8_t backspace = 8;

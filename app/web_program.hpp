@@ -1,0 +1,14 @@
+// The program of a web page (WebAssembly): runs a game flow on the web host and hands the page
+// its end; with zv_web_list_records(), which the page calls to list RECORDS.TXT. The game's
+// module runs the game with it, and a test module its own flow.
+#pragma once
+
+#include "app/run_game.hpp"
+
+namespace zv::app {
+
+// Runs `flow` on the web host; an internal error's line goes to the page's error report. Tells
+// the page the status and returns it.
+int run_in_the_page(GameFlow flow);
+
+} // namespace zv::app

@@ -1,0 +1,30 @@
+// The desktop host on Linux: the SDL window, with RECORDS.TXT in the user's XDG desktop folder
+// and speech through speech-dispatcher, switched with Ctrl+Alt+S.
+#pragma once
+
+#include "host/sdl/sdl_host.hpp"
+#include "host/speech/speech_channel.hpp"
+
+#include <optional>
+#include <string>
+
+namespace zv::host {
+
+class LinuxDesktopHost final : public SdlHost {
+public:
+    // Speech is on when the user's setting says so (speech_setting.hpp).
+    LinuxDesktopHost();
+
+    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    // Speaks through speech-dispatcher while speech is on.
+    void say(SpeechKind kind, std::string_view utf8) override { speech_.say(kind, utf8); }
+
+private:
+    void toggle_speech() override;
+
+    std::optional<std::string> speech_setting_; // none without a home: kept for the run only
+    bool told_setting_unkept_ = false;
+    SpeechChannel speech_;
+};
+
+} // namespace zv::host
