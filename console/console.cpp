@@ -96,7 +96,11 @@ void Console::beep() {
 }
 
 std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
-    return host_.append_records_line(line);
+    auto failure = host_.append_records_line(line);
+    if (failure && failure->stopped()) {
+        throw HostClosed{};
+    }
+    return failure;
 }
 
 void Console::report_system_error(const host::RecordsFailure& failure) {
@@ -106,8 +110,12 @@ void Console::report_system_error(const host::RecordsFailure& failure) {
     } catch (const HostClosed&) {
         // A signal cut the music short: the report is still due, and so is the failing status.
     }
-    host_.report_error("Error " + std::to_string(failure.error_number) +
-                       " at pgm-ctr: " + std::to_string(static_cast<int>(failure.step)));
+    std::string report = "Error " + std::to_string(failure.error_number) +
+                         " at pgm-ctr: " + std::to_string(static_cast<int>(failure.step));
+    if (!failure.unrestored.empty()) {
+        report += '\n' + failure.unrestored;
+    }
+    host_.report_error(report);
 }
 
 void Console::end_program() {

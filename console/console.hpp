@@ -60,8 +60,10 @@ public:
 
     // The records file and the system error report.
     Date today() { return host_.today(); }
+    // Throws HostClosed when the program was told to stop while the host waited for the lock.
     std::optional<host::RecordsFailure> append_records_line(std::string_view line);
-    // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S".
+    // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S", and
+    // the line about the file when it could not be put back.
     void report_system_error(const host::RecordsFailure& failure);
 
     // Ending the program: queued music plays to its end first.

@@ -54,13 +54,16 @@ public:
     virtual Date today() = 0;
 
     // Appends one line to RECORDS.TXT in the folder that stands for the old machine's desktop
-    // (the rule of records_file.hpp); nullopt on success.
+    // (the rule of records_file.hpp); nullopt on success. A window close or a signal while it
+    // waits for another game's lock ends it with nothing written (RecordsFailure::stopped()).
     virtual std::optional<RecordsFailure> append_records_line(std::string_view line) = 0;
 
     // The display mode of the start is restored: the window goes away.
     virtual void close_display() = 0;
 
-    // Prints the system error report (one line, no line end) after the display has closed.
+    // Prints the system error report after the display has closed: one line, no line end, or
+    // two lines when the records file could not be put back (the second names the file and
+    // what it holds now).
     virtual void report_error(std::string_view report) = 0;
 
     // The text the console prints, in UTF-8, for the player's screen reader or speech. A host that

@@ -34,7 +34,9 @@ std::optional<RecordsFailure> LinuxDesktopHost::append_records_line(std::string_
     if (!folder) {
         return RecordsFailure{error_path_not_found, RecordsStep::open};
     }
-    return host::append_records_line(*folder, line);
+    PosixRecordsFile file(*folder);
+    RecordsLockWait wait(*this);
+    return host::append_records_line(file, line, wait);
 }
 
 } // namespace zv::host

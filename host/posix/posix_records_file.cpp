@@ -4,21 +4,86 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace zv::host {
 
 namespace {
 
-constexpr auto lock_poll_step = std::chrono::milliseconds(2);
+// What one copy step of replace() moves.
+constexpr std::size_t copy_chunk = 64 * 1024;
 
-// True when `fd` is still the file at `path` (not one removed or replaced meanwhile).
-bool same_file(int fd, const std::string& path) {
-    struct stat open_file {};
-    struct stat named_file {};
-    return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named_file) == 0 &&
-           open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
+int last_error_number() {
+    return records_error_number(errno);
+}
+
+// Writes all of `bytes` at `offset`, in one pwrite(2) unless the system takes less.
+int write_all(int fd, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return last_error_number();
+        }
+        if (n == 0) {
+            return error_disk_full;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
+// Reads up to bytes.size() bytes at `offset`, cutting `bytes` short at the end of the file.
+int read_some(int fd, std::uint64_t offset, std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return last_error_number();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return 0;
+}
+
+// Copies the first `length` bytes of `from` to `to`.
+int copy_start(int from, int to, std::uint64_t length) {
+    std::string chunk;
+    for (std::uint64_t done = 0; done < length;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(copy_chunk, length - done)));
+        if (const int error = read_some(from, done, chunk)) {
+            return error;
+        }
+        if (chunk.empty()) {
+            return error_access_refused; // the file is shorter than it was under the lock
+        }
+        if (const int error = write_all(to, done, chunk)) {
+            return error;
+        }
+        done += chunk.size();
+    }
+    return 0;
+}
+
+int sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return last_error_number();
+    }
+    const int error = ::fsync(fd) == 0 ? 0 : last_error_number();
+    ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -37,136 +102,155 @@ int records_error_number(int os_error) {
     }
 }
 
-PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder,
-                                   std::chrono::milliseconds lock_wait)
-    : path_((folder / records_file_name).string()), lock_wait_(lock_wait) {}
+PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder)
+    : folder_(folder.string()), path_((folder / records_file_name).string()) {}
 
 PosixRecordsFile::~PosixRecordsFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-bool PosixRecordsFile::lock(std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            return true;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(lock_poll_step);
-    }
+    release();
 }
 
 int PosixRecordsFile::open(bool& created) {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait_;
-    for (;;) {
-        created = false;
-        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ >= 0) {
-            created = true;
-        } else if (errno == EEXIST) {
-            fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-        }
-        if (fd_ < 0) {
-            return records_error_number(errno);
-        }
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            const int error =
-                S_ISREG(info.st_mode) ? records_error_number(errno) : error_access_refused;
-            close();
-            return error;
-        }
-        if (!lock(deadline)) {
-            close();
-            return error_access_refused;
-        }
-        // Another game that held the lock may have removed the file it had made; then this
-        // descriptor names a file nobody will see, and the open starts again.
-        if (same_file(fd_, path_)) {
-            return 0;
-        }
-        close();
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return error_access_refused;
+    release();
+    // Never blocks, not even on a FIFO under the name; what is not a regular file is refused.
+    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    created = false;
+    fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    if (fd_ >= 0) {
+        created = true;
+    } else if (errno == EEXIST) {
+        fd_ = ::open(path_.c_str(), flags);
+        if (fd_ < 0 && errno == ENOENT) {
+            return records_busy; // removed between the two opens: try again
         }
     }
+    if (fd_ < 0) {
+        return last_error_number();
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISREG(info.st_mode) ? last_error_number() : error_access_refused;
+        release();
+        return error;
+    }
+    lock_fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lock_fd_ < 0) {
+        const int error = last_error_number();
+        release();
+        return error;
+    }
+    return 0;
+}
+
+int PosixRecordsFile::try_lock() {
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+        return 0;
+    }
+    return errno == EWOULDBLOCK || errno == EINTR ? records_busy : error_access_refused;
+}
+
+bool PosixRecordsFile::replaced() {
+    struct stat open_file {};
+    struct stat named_file {};
+    return ::fstat(lock_fd_, &open_file) != 0 || ::stat(path_.c_str(), &named_file) != 0 ||
+           open_file.st_dev != named_file.st_dev || open_file.st_ino != named_file.st_ino;
 }
 
 int PosixRecordsFile::size(std::uint64_t& bytes) {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        return records_error_number(errno);
+    if (::fstat(descriptor(), &info) != 0) {
+        return last_error_number();
     }
     bytes = static_cast<std::uint64_t>(info.st_size);
     return 0;
 }
 
 int PosixRecordsFile::read(std::uint64_t offset, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return records_error_number(errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return 0;
+    return read_some(descriptor(), offset, bytes);
 }
 
 int PosixRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return records_error_number(errno);
-        }
-        if (n == 0) {
-            return error_disk_full;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return 0;
+    return write_all(descriptor(), offset, bytes);
 }
 
 int PosixRecordsFile::flush() {
-    return ::fsync(fd_) == 0 ? 0 : records_error_number(errno);
+    if (::fsync(descriptor()) != 0) {
+        return last_error_number();
+    }
+    return swapped_ ? sync_folder(folder_) : 0;
 }
 
 int PosixRecordsFile::truncate(std::uint64_t length) {
-    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : records_error_number(errno);
+    return ::ftruncate(descriptor(), static_cast<off_t>(length)) == 0 ? 0 : last_error_number();
+}
+
+int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+    // Only a plain file with one name, owned as a new file would be, can be swapped for a copy
+    // without changing what the user sees of it.
+    struct stat open_file {};
+    struct stat named {};
+    if (::fstat(descriptor(), &open_file) != 0 || ::lstat(path_.c_str(), &named) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_dev != open_file.st_dev ||
+        named.st_ino != open_file.st_ino || open_file.st_nlink != 1) {
+        return error_access_refused;
+    }
+    const std::string beside =
+        folder_ + "/." + records_file_name + "." + std::to_string(::getpid()) + ".new";
+    const mode_t mode = open_file.st_mode & 07777;
+    const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return last_error_number();
+    }
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 ||
+        ((open_file.st_uid != ::geteuid() || open_file.st_gid != ::getegid()) &&
+         ::fchown(fd, open_file.st_uid, open_file.st_gid) != 0)) {
+        error = last_error_number();
+    }
+    if (error == 0) {
+        error = copy_start(descriptor(), fd, keep);
+    }
+    if (error == 0) {
+        error = write_all(fd, keep, tail);
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = last_error_number();
+    }
+    if (error == 0 && ::rename(beside.c_str(), path_.c_str()) != 0) {
+        error = last_error_number();
+    }
+    ::close(fd);
+    if (error != 0) {
+        ::unlink(beside.c_str());
+        return error;
+    }
+    swapped_ = true;
+    return 0;
 }
 
 int PosixRecordsFile::close() {
     if (fd_ < 0) {
         return 0;
     }
-    // Closing releases the lock.
+    // The lock's descriptor keeps the open file, and so the lock.
     const int result = ::close(fd_);
     fd_ = -1;
-    return result == 0 ? 0 : records_error_number(errno);
+    return result == 0 ? 0 : last_error_number();
 }
 
-void PosixRecordsFile::remove() {
-    // Unlinked while the lock is still held, so that no other game writes into it meanwhile.
-    ::unlink(path_.c_str());
-    close();
+int PosixRecordsFile::remove() {
+    return ::unlink(path_.c_str()) == 0 ? 0 : last_error_number();
+}
+
+void PosixRecordsFile::release() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (lock_fd_ >= 0) {
+        ::close(lock_fd_); // the last descriptor of the open file: the lock goes with it
+        lock_fd_ = -1;
+    }
+    swapped_ = false;
 }
 
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,

@@ -1,10 +1,10 @@
 // RECORDS.TXT on a POSIX file system: open(2), pread/pwrite, fsync, and an flock(2) lock that
-// keeps two games from writing at the same time.
+// keeps two games from writing at the same time. The lock is taken on a second descriptor of
+// the same open file, so that closing the one the line went through keeps it.
 #pragma once
 
 #include "host/records_file.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -13,29 +13,36 @@ namespace zv::host {
 
 class PosixRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`; `lock_wait` bounds the wait for another game's lock.
-    explicit PosixRecordsFile(const std::filesystem::path& folder,
-                              std::chrono::milliseconds lock_wait = std::chrono::seconds(5));
+    // The file RECORDS.TXT in `folder`.
+    explicit PosixRecordsFile(const std::filesystem::path& folder);
     ~PosixRecordsFile() override;
     PosixRecordsFile(const PosixRecordsFile&) = delete;
     PosixRecordsFile& operator=(const PosixRecordsFile&) = delete;
 
     int open(bool& created) override;
+    int try_lock() override;
+    bool replaced() override;
     int size(std::uint64_t& bytes) override;
     int read(std::uint64_t offset, std::string& bytes) override;
     int write(std::uint64_t offset, std::string_view bytes) override;
     int flush() override;
     int truncate(std::uint64_t length) override;
+    int replace(std::uint64_t keep, std::string_view tail) override;
     int close() override;
-    void remove() override;
+    int remove() override;
+    void release() override;
+    std::string path() const override { return path_; }
 
 private:
-    // Takes the lock on the open file, polling until `deadline`.
-    bool lock(std::chrono::steady_clock::time_point deadline);
+    // The descriptor for reads and writes: the data one, or the lock's once that is closed.
+    int descriptor() const { return fd_ >= 0 ? fd_ : lock_fd_; }
 
+    std::string folder_;
     std::string path_;
-    std::chrono::milliseconds lock_wait_;
     int fd_ = -1;
+    int lock_fd_ = -1;
+    // replace() put a new file under the name: flush() then makes the folder durable too.
+    bool swapped_ = false;
 };
 
 // The error number that stands for an operating-system error (errno).

@@ -127,10 +127,14 @@ void EventLog::sound(const SoundEntry& entry) {
     finish();
 }
 
-void EventLog::error(std::string_view report) {
+void EventLog::error(std::string_view report, std::string_view unrestored) {
     begin("error");
     line_ += ",\"report\":";
     string_value(report);
+    if (!unrestored.empty()) {
+        line_ += ",\"unrestored\":";
+        string_value(unrestored);
+    }
     finish();
 }
 

@@ -21,7 +21,9 @@ public:
     void read(int n, KeyReader reader, QueueTicks now, const Frame& frame);
     void sound_wait(int n, int k, QueueTicks now, QueueTicks until, const Frame& frame);
     void sound(const SoundEntry& entry);
-    void error(std::string_view report);
+    // The error line, and the line about a records file that could not be put back (omitted
+    // when empty).
+    void error(std::string_view report, std::string_view unrestored);
     void say(int n, SpeechKind kind, QueueTicks now, std::string_view utf8);
     void exit(int status, QueueTicks now);
     void end(QueueTicks now);

@@ -18,6 +18,8 @@ public:
     FaultyRecordsFile(RecordsFile& inner, RecordsFault fault) : inner_(inner), fault_(fault) {}
 
     int open(bool& created) override { return inner_.open(created); }
+    int try_lock() override { return inner_.try_lock(); }
+    bool replaced() override { return inner_.replaced(); }
     int size(std::uint64_t& bytes) override { return inner_.size(bytes); }
     // The open step fails on reading the tail: the file is open (and may be new) by then.
     int read(std::uint64_t offset, std::string& bytes) override {
@@ -29,8 +31,13 @@ public:
     // The write step fails once the line is in the file.
     int flush() override { return fail_after(RecordsStep::write, inner_.flush()); }
     int truncate(std::uint64_t length) override { return inner_.truncate(length); }
+    int replace(std::uint64_t keep, std::string_view tail) override {
+        return inner_.replace(keep, tail);
+    }
     int close() override { return fail_after(RecordsStep::close, inner_.close()); }
-    void remove() override { inner_.remove(); }
+    int remove() override { return inner_.remove(); }
+    void release() override { inner_.release(); }
+    std::string path() const override { return inner_.path(); }
 
 private:
     int fail_after(RecordsStep step, int result) {

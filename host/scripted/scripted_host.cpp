@@ -118,7 +118,9 @@ std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view
 void ScriptedHost::report_error(std::string_view report) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
     if (log_) {
-        log_->error(report);
+        // The first line is the error line; a second one is about the file.
+        const std::size_t end = std::min(report.find('\n'), report.size());
+        log_->error(report.substr(0, end), report.substr(std::min(end + 1, report.size())));
     }
 }
 

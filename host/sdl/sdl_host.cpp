@@ -191,6 +191,27 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
     }
 }
 
+bool SdlHost::pause(std::chrono::milliseconds step) {
+    const auto deadline = std::chrono::steady_clock::now() + step;
+    take_pending_events();
+    while (!closed_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        SDL_Event event;
+        if (window_ != nullptr &&
+            SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)))) {
+            handle(event);
+        } else if (window_ == nullptr) {
+            std::this_thread::sleep_for(left);
+        }
+    }
+    return !closed_;
+}
+
 bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
     if (!wait_until(run_ahead_.sound_wait_end(until), frame)) {
         return false;

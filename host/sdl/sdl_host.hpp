@@ -51,6 +51,16 @@ protected:
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
 
+    // The wait for another game's records lock: a window close or a signal meanwhile ends it.
+    class RecordsLockWait final : public LockWait {
+    public:
+        explicit RecordsLockWait(SdlHost& host) : host_(host) {}
+        bool pause(std::chrono::milliseconds step) override { return host_.pause(step); }
+
+    private:
+        SdlHost& host_;
+    };
+
 private:
     // Keeps SDL initialised for as long as the host lives; destroyed last.
     struct Library {
@@ -63,6 +73,8 @@ private:
     // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
     bool wait_until(QueueTicks until, const Frame& frame);
     void show(const Frame& frame);
+    // Lets `step` pass taking events (keys are kept); false once the window is closed.
+    bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;

@@ -39,6 +39,47 @@ std::runtime_error window_error() {
     return std::runtime_error("cannot open the game window" + where + ": " + reason);
 }
 
+// The frame around the window, all 0 where the system does not tell it (yet).
+WindowBorders window_borders(SDL_Window* window) {
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
+                                 &borders.right) != 0) {
+        borders = {};
+    }
+    return borders;
+}
+
+// The first window's placement on the display it opened on: from the display's whole mode, its
+// usable area and the window's frame, each left out when the system does not tell it.
+WindowPlacement first_placement(SDL_Window* window, WindowBorders borders) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    ScreenArea desktop{0, 0, Frame::width, Frame::height};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+        desktop = {0, 0, mode.w, mode.h};
+    }
+    ScreenArea usable = desktop;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+    } else if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+        usable.x = bounds.x;
+        usable.y = bounds.y;
+    }
+    return first_window_placement(desktop, usable, borders);
+}
+
+bool same_borders(const WindowBorders& a, const WindowBorders& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+WindowPlacement place_first_window(SDL_Window* window, WindowBorders borders) {
+    const WindowPlacement placement = first_placement(window, borders);
+    SDL_SetWindowSize(window, Frame::width * placement.scale, Frame::height * placement.scale);
+    SDL_SetWindowPosition(window, placement.x, placement.y);
+    return placement;
+}
+
 // Paints the picture at the viewport into a 32-bit surface, black around it.
 void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
               std::vector<std::uint32_t>& row) {
@@ -109,21 +150,23 @@ SdlWindow::SdlWindow(const std::string& video_drivers) {
         driver && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    int scale = 1;
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        scale = initial_window_scale(desktop.w, desktop.h);
-    }
+    // The window is made hidden, placed in the usable area with its frame, then shown. Some
+    // window systems (X11) tell the frame only once the window is shown, or a moment later:
+    // present() places the window again when the frame it learns changes the placement.
     window_ = SDL_CreateWindow("ZELVORANTIQUEMBRASOL", SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, Frame::width * scale, Frame::height * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOWPOS_CENTERED, Frame::width, Frame::height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         std::runtime_error error = window_error();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw error;
     }
+    placed_with_ = window_borders(window_);
+    viewport_.scale = place_first_window(window_, placed_with_).scale;
+    SDL_ShowWindow(window_);
+    shown_at_ = SDL_GetTicks64();
+    follow_the_frame();
     SDL_SetWindowMinimumSize(window_, Frame::width, Frame::height);
-    viewport_.scale = scale;
 }
 
 SdlWindow::~SdlWindow() {
@@ -131,7 +174,33 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlWindow::follow_the_frame() {
+    if (!following_frame_) {
+        return;
+    }
+    // A second after showing, the frame is what it is; a player's own size or full screen is
+    // never undone.
+    if (SDL_GetTicks64() - shown_at_ > frame_wait_ms ||
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        following_frame_ = false;
+        return;
+    }
+    const WindowBorders borders = window_borders(window_);
+    if (same_borders(borders, placed_with_)) {
+        return;
+    }
+    following_frame_ = false;
+    const WindowPlacement before = first_placement(window_, placed_with_);
+    const WindowPlacement now = first_placement(window_, borders);
+    placed_with_ = borders;
+    if (now.scale != before.scale || now.x != before.x || now.y != before.y) {
+        place_first_window(window_, borders);
+        dirty_ = true;
+    }
+}
+
 bool SdlWindow::present(const Frame& frame) {
+    follow_the_frame();
     if (!dirty_ && frame.generation == generation_) {
         return false;
     }

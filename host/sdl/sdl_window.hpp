@@ -39,12 +39,20 @@ public:
 
 private:
     void paint(const Frame& frame, SDL_Surface* surface);
+    // Places the first window again once the system tells its frame, if that changes the
+    // placement; for a second after the window is shown, and only once.
+    void follow_the_frame();
+
+    static constexpr std::uint64_t frame_wait_ms = 1000;
 
     SDL_Window* window_ = nullptr;
     bool dirty_ = true;
     std::uint64_t generation_ = 0;
     Viewport viewport_{};
     std::vector<std::uint32_t> row_;
+    WindowBorders placed_with_{};
+    std::uint64_t shown_at_ = 0;
+    bool following_frame_ = true;
 };
 
 } // namespace zv::host

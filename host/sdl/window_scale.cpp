@@ -13,6 +13,21 @@ int initial_window_scale(int desktop_width, int desktop_height) {
     return std::max(1, std::min(across, down));
 }
 
+WindowPlacement first_window_placement(ScreenArea desktop, ScreenArea usable,
+                                       WindowBorders borders) {
+    const int room_across = usable.width - borders.left - borders.right;
+    const int room_down = usable.height - borders.top - borders.bottom;
+    WindowPlacement placement;
+    placement.scale =
+        std::max(1, std::min({initial_window_scale(desktop.width, desktop.height),
+                              room_across / Frame::width, room_down / Frame::height}));
+    const int spare_across = std::max(0, room_across - Frame::width * placement.scale);
+    const int spare_down = std::max(0, room_down - Frame::height * placement.scale);
+    placement.x = usable.x + borders.left + spare_across / 2;
+    placement.y = usable.y + borders.top + spare_down / 2;
+    return placement;
+}
+
 Viewport picture_viewport(int area_width, int area_height) {
     Viewport v;
     v.scale = std::max(1, std::min(area_width / Frame::width, area_height / Frame::height));

@@ -7,6 +7,36 @@ namespace zv::host {
 // at least 1.
 int initial_window_scale(int desktop_width, int desktop_height);
 
+// A rectangle of the screen, in screen coordinates.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The thickness of the frame the window system draws around the window's drawing area.
+struct WindowBorders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// The first window: its scale and the screen position of its drawing area.
+struct WindowPlacement {
+    int scale = 1;
+    int x = 0;
+    int y = 0;
+};
+
+// The scale of initial_window_scale(desktop), made smaller where the window and its frame would
+// not fit in the usable area (the desktop without task bars and docks); the window and its
+// frame are centred in that area. At scale 1 a window larger than the area starts at its top
+// left corner, its frame inside.
+WindowPlacement first_window_placement(ScreenArea desktop, ScreenArea usable,
+                                       WindowBorders borders);
+
 // The picture's place in a drawing area: the largest whole scale that fits (at least 1),
 // centred. The offsets are negative when even scale 1 does not fit.
 struct Viewport {

@@ -28,6 +28,8 @@ void zv_page_close_display();
 void zv_page_report_error(const char* text);
 // The printed text for speech: 0 an ended line, 1 a prompt, 2 a clear (UTF-8).
 void zv_page_say(int kind, const char* text);
+// While a line is read: the text of the cursor's row up to the cursor, as echoed (UTF-8).
+void zv_page_line_text(const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 
@@ -35,9 +37,12 @@ void zv_page_ended(int status);
 int zv_records_open(int* created); // waits
 double zv_records_size();
 int zv_records_read(double offset, char* bytes, int length); // the count read
-int zv_records_write(double offset, const char* bytes, int length);
-int zv_records_flush(); // waits
-int zv_records_truncate(double length);
-int zv_records_close();
-void zv_records_remove(); // waits
+// Each change is stored at once (waits); flush has nothing left to store.
+int zv_records_write(double offset, const char* bytes, int length); // waits
+int zv_records_replace(double keep, const char* bytes, int length); // waits
+int zv_records_flush();                                             // waits
+int zv_records_truncate(double length);                             // waits
+int zv_records_close();                                             // the lock stays
+int zv_records_remove();                                            // waits; the lock stays
+void zv_records_release();                                          // lets go of the lock
 }

@@ -1,5 +1,6 @@
 #include "host/web/web_host.hpp"
 
+#include "host/cp850.hpp"
 #include "host/palette.hpp"
 #include "host/typed_text.hpp"
 #include "host/web/page_bridge.hpp"
@@ -92,6 +93,9 @@ std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) 
     wait_until(run_ahead_.caught_up_at(), frame, state_sound);
     ++reads_;
     zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
+    if (reader == KeyReader::line) {
+        show_line_text(frame);
+    }
     for (;;) {
         take_input();
         if (!keys_.empty()) {
@@ -177,6 +181,16 @@ void WebHost::report_error(std::string_view report) {
 } // namespace zv::host
 
 namespace zv::host {
+
+// The row being typed on, for the page's large text: the typed name shows there as it grows.
+void WebHost::show_line_text(const Frame& frame) {
+    std::string row;
+    for (int column = 1; column < frame.cursor_column && column <= Frame::columns; ++column) {
+        const std::uint8_t byte = frame.cell(frame.cursor_row, column);
+        row.push_back(static_cast<char>(byte == 0 ? ' ' : byte));
+    }
+    zv_page_line_text(cp850_to_utf8(row).c_str());
+}
 
 void WebHost::say(SpeechKind kind, std::string_view text) {
     zv_page_say(static_cast<int>(kind), std::string(text).c_str());

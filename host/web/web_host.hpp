@@ -38,6 +38,7 @@ private:
     // Shows `frame`, or what RunAhead says is due of the pictures handed over before it.
     void show(const Frame& frame);
     void present(const Frame& frame);
+    void show_line_text(const Frame& frame);
     void take_input();
     // Waits until the page's clock reaches `until`.
     bool wait_until(QueueTicks until, const Frame& frame, int state);

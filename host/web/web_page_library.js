@@ -57,6 +57,9 @@ mergeInto(LibraryManager.library, {
   zv_page_say: function (kind, text) {
     zvPage.say(['line', 'prompt', 'clear'][kind], UTF8ToString(text));
   },
+  zv_page_line_text: function (text) {
+    zvPage.lineText(UTF8ToString(text));
+  },
   zv_page_records_changed: function () {
     zvPage.recordsChanged();
   },
@@ -80,20 +83,26 @@ mergeInto(LibraryManager.library, {
     return data.length;
   },
   zv_records_write: function (offset, bytes, length) {
-    zvPage.records.write(offset, HEAPU8.slice(bytes, bytes + length));
-    return 0;
+    const data = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleAsync(() => zvPage.records.write(offset, data));
+  },
+  zv_records_replace: function (keep, bytes, length) {
+    const data = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleAsync(() => zvPage.records.replace(keep, data));
   },
   zv_records_flush: function () {
     return Asyncify.handleAsync(() => zvPage.records.flush());
   },
   zv_records_truncate: function (length) {
-    zvPage.records.truncate(length);
-    return 0;
+    return Asyncify.handleAsync(() => zvPage.records.truncate(length));
   },
   zv_records_close: function () {
     return zvPage.records.close();
   },
   zv_records_remove: function () {
     return Asyncify.handleAsync(() => zvPage.records.remove());
+  },
+  zv_records_release: function () {
+    zvPage.records.release();
   },
 });

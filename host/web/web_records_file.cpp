@@ -36,12 +36,21 @@ int WebRecordsFile::truncate(std::uint64_t length) {
     return zv_records_truncate(static_cast<double>(length));
 }
 
+int WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+    return zv_records_replace(static_cast<double>(keep), tail.data(),
+                              static_cast<int>(tail.size()));
+}
+
 int WebRecordsFile::close() {
     return zv_records_close();
 }
 
-void WebRecordsFile::remove() {
-    zv_records_remove();
+int WebRecordsFile::remove() {
+    return zv_records_remove();
+}
+
+void WebRecordsFile::release() {
+    zv_records_release();
 }
 
 } // namespace zv::host

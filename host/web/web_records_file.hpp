@@ -1,5 +1,7 @@
 // RECORDS.TXT in the site's storage (IndexedDB, through the page), with a lock that every tab
-// of the site shares. The bytes are read at open and stored at flush, in one step each.
+// of the site shares. The bytes are read at open; each write, truncation or replacement is
+// stored at once, in one step that no kill can split, and flush has nothing left to do. The
+// page takes the lock (waiting for it) as it opens the file.
 #pragma once
 
 #include "host/records_file.hpp"
@@ -9,13 +11,18 @@ namespace zv::host {
 class WebRecordsFile final : public RecordsFile {
 public:
     int open(bool& created) override;
+    int try_lock() override { return 0; } // taken by open()
+    bool replaced() override { return false; }
     int size(std::uint64_t& bytes) override;
     int read(std::uint64_t offset, std::string& bytes) override;
     int write(std::uint64_t offset, std::string_view bytes) override;
     int flush() override;
     int truncate(std::uint64_t length) override;
-    int close() override;
-    void remove() override;
+    int replace(std::uint64_t keep, std::string_view tail) override;
+    int close() override; // the bytes were stored by flush(); the lock stays
+    int remove() override;
+    void release() override;
+    std::string path() const override { return records_file_name; }
 };
 
 } // namespace zv::host

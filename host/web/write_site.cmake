@@ -1,10 +1,16 @@
 # Completes the site folder after the modules are built: the page's files, the icons, and the
 # offline worker with the list of every file and a version made from their contents.
 #   cmake -DSOURCE=host/web/site -DICONS=data/icons -DMODULE=DIR -DSITE=build/web/site
-#         -P write_site.cmake    (MODULE: where game-module.js and .wasm were built)
+#         [-DSYNTH=FILE] [-DTEST_HOOKS=FILE] [-DPROJECT=.] [-DRUNTIME_NOTICE=FILE] -P write_site.cmake
+# MODULE: where game-module.js and .wasm were built; SYNTH: synth.wasm when it is not built into
+# SITE; TEST_HOOKS: the test build's hooks script, put into the page's script (a test site);
+# PROJECT: the sources, by default this file's; RUNTIME_NOTICE: Emscripten's notice, by default
+# Debian's copyright file of emscripten.
+# No script or style inside index.html, so that a strict Content-Security-Policy allows the page;
+# few files before the first picture: the style sheet, the game's module (preloaded), the small
+# script that compiles it at once (start.js), and one script made of the page's other scripts
+# and the module's loader (game-module.js, from the build).
 cmake_minimum_required(VERSION 3.25)
-# Few files before the first picture: the style inside index.html, and one script made of the
-# page's scripts and the module's loader (game-module.js, from the build).
 function(write_if_different path content)
     if(EXISTS ${path})
         file(READ ${path} old)
@@ -15,14 +21,16 @@ function(write_if_different path content)
     file(WRITE ${path} "${content}")
 endfunction()
 
-file(READ ${SOURCE}/index.html page)
-file(READ ${SOURCE}/page.css style)
-string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${style}</style>" page "${page}")
-write_if_different(${SITE}/index.html "${page}")
-
+file(MAKE_DIRECTORY ${SITE})
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/speech.js
+    ${SOURCE}/large-text.js)
+if(TEST_HOOKS)
+    list(APPEND parts ${TEST_HOOKS})
+endif()
+list(APPEND parts ${SOURCE}/page.js)
 set(script "")
-foreach(part audio.js records.js speech.js page.js)
-    file(READ ${SOURCE}/${part} text)
+foreach(part ${parts})
+    file(READ ${part} text)
     string(APPEND script "${text}")
 endforeach()
 file(READ ${MODULE}/game-module.js text)
@@ -30,7 +38,10 @@ string(APPEND script "${text}")
 write_if_different(${SITE}/zelvorantiquembrasol.js "${script}")
 
 file(COPY_FILE ${MODULE}/game-module.wasm ${SITE}/game-module.wasm ONLY_IF_DIFFERENT)
-set(page_files synth-worklet.js manifest.webmanifest)
+if(SYNTH)
+    file(COPY_FILE ${SYNTH} ${SITE}/synth.wasm ONLY_IF_DIFFERENT)
+endif()
+set(page_files index.html page.css start.js synth-worklet.js manifest.webmanifest)
 foreach(file ${page_files})
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
 endforeach()
@@ -41,7 +52,22 @@ foreach(size 32 48 64 128 256)
     list(APPEND icons icons/${size}x${size}.png)
 endforeach()
 
-set(stored ./ index.html ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
+if(NOT PROJECT)
+    get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+endif()
+if(NOT RUNTIME_NOTICE)
+    set(RUNTIME_NOTICE /usr/share/doc/emscripten/copyright)
+endif()
+# The licences of everything in the site: the project's, the font's and Emscripten's runtime's.
+# They are not kept for offline play.
+file(MAKE_DIRECTORY ${SITE}/LICENSES)
+file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/LICENSE.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/README.md ${SITE}/LICENSES/README.txt ONLY_IF_DIFFERENT)
+file(COPY_FILE ${PROJECT}/LICENSES/Terminus-OFL-1.1.txt ${SITE}/LICENSES/Terminus-OFL-1.1.txt
+     ONLY_IF_DIFFERENT)
+file(COPY_FILE ${RUNTIME_NOTICE} ${SITE}/LICENSES/emscripten.txt ONLY_IF_DIFFERENT)
+
+set(stored ./ ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
     ${icons})
 set(digests)
 set(quoted)

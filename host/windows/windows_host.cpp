@@ -4,20 +4,47 @@
 #include "host/windows/error_box.hpp"
 #include "host/windows/windows_records_file.hpp"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
 namespace zv::host {
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                            length, nullptr, nullptr);
+    }
+    return out;
+}
+
+} // namespace
 
 std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();
     if (!folder) {
-        return RecordsFailure{error_path_not_found, RecordsStep::open};
+        const RecordsFailure failure{error_path_not_found, RecordsStep::open};
+        failed_write_ = FailedRecordsWrite{failure, {}};
+        return failure;
     }
     WindowsRecordsFile file(*folder);
-    return host::append_records_line(file, line);
+    RecordsLockWait wait(*this);
+    const auto failure = host::append_records_line(file, line, wait);
+    if (failure) {
+        failed_write_ = FailedRecordsWrite{*failure, utf8(folder->wstring())};
+    }
+    return failure;
 }
 
 void WindowsHost::report_error(std::string_view report) {
     SdlHost::report_error(report);
-    show_error_box(report);
+    show_error_box(failed_write_ ? error_box_text(report, *failed_write_) : std::string(report));
 }
 
 } // namespace zv::host

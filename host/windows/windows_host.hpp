@@ -3,7 +3,9 @@
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
+#include "host/windows/error_explanation.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace zv::host {
@@ -11,8 +13,12 @@ namespace zv::host {
 class WindowsHost final : public SdlHost {
 public:
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
-    // On standard error when the program has one, and in a message box.
+    // The report line on standard error when the program has one; in a message box, the line
+    // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
+
+private:
+    std::optional<FailedRecordsWrite> failed_write_;
 };
 
 } // namespace zv::host

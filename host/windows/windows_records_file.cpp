@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <limits>
-#include <thread>
+#include <vector>
 
 namespace zv::host {
 
@@ -11,9 +12,21 @@ namespace {
 
 // ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
 constexpr unsigned long error_disk_quota_exceeded = 1295;
-constexpr auto lock_poll_step = std::chrono::milliseconds(2);
+// Flags of the file-information classes of newer systems (Windows 10), which the headers offer
+// only to builds for them; older systems refuse these classes and the classic ones serve.
+constexpr DWORD rename_replace_if_exists = 0x1;
+constexpr DWORD rename_posix_semantics = 0x2;
+constexpr DWORD disposition_delete = 0x1;
+constexpr DWORD disposition_posix_semantics = 0x2;
+constexpr auto disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+struct DispositionFlags {
+    DWORD flags;
+};
 // ReadFile and WriteFile move at most this much at a time.
 constexpr std::size_t chunk = 1u << 30;
+// What one copy step of replace() moves.
+constexpr std::size_t copy_chunk = 64 * 1024;
 
 OVERLAPPED at_offset(std::uint64_t offset) {
     OVERLAPPED overlapped{};
@@ -24,6 +37,79 @@ OVERLAPPED at_offset(std::uint64_t offset) {
 
 int last_error_number() {
     return records_error_number(GetLastError());
+}
+
+int read_some(HANDLE handle, std::uint64_t offset, std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED where = at_offset(offset + done);
+        DWORD n = 0;
+        const auto want = static_cast<DWORD>(std::min(bytes.size() - done, chunk));
+        if (!ReadFile(handle, bytes.data() + done, want, &n, &where)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            return last_error_number();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    bytes.resize(done);
+    return 0;
+}
+
+// Writes all of `bytes` at `offset`, in one WriteFile unless the system takes less.
+int write_all(HANDLE handle, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        OVERLAPPED where = at_offset(offset);
+        DWORD n = 0;
+        const auto want = static_cast<DWORD>(std::min(bytes.size(), chunk));
+        if (!WriteFile(handle, bytes.data(), want, &n, &where)) {
+            return last_error_number();
+        }
+        if (n == 0) {
+            return error_disk_full;
+        }
+        bytes.remove_prefix(n);
+        offset += n;
+    }
+    return 0;
+}
+
+// Copies the first `length` bytes of `from` to `to`.
+int copy_start(HANDLE from, HANDLE to, std::uint64_t length) {
+    std::string part;
+    for (std::uint64_t done = 0; done < length;) {
+        part.resize(static_cast<std::size_t>(std::min<std::uint64_t>(copy_chunk, length - done)));
+        if (const int error = read_some(from, done, part)) {
+            return error;
+        }
+        if (part.empty()) {
+            return error_access_refused; // the file is shorter than it was under the lock
+        }
+        if (const int error = write_all(to, done, part)) {
+            return error;
+        }
+        done += part.size();
+    }
+    return 0;
+}
+
+// Renames the open file `handle` to `target`, replacing what is there even while it is open
+// (with the handles of the games that share it for deletion); false where the system cannot.
+bool rename_over(HANDLE handle, const std::wstring& target) {
+    const std::size_t name_bytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    const DWORD flags = rename_replace_if_exists | rename_posix_semantics;
+    std::memcpy(buffer.data(), &flags, sizeof flags); // the Flags that share ReplaceIfExists' place
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, target.data(), name_bytes);
+    return SetFileInformationByHandle(handle, rename_info_ex, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
 }
 
 } // namespace
@@ -46,74 +132,81 @@ int records_error_number(unsigned long windows_error) {
     }
 }
 
-WindowsRecordsFile::WindowsRecordsFile(const std::filesystem::path& folder,
-                                       std::chrono::milliseconds lock_wait)
-    : path_(folder / records_file_name), lock_wait_(lock_wait) {}
+WindowsRecordsFile::WindowsRecordsFile(const std::filesystem::path& folder)
+    : folder_(folder), path_(folder / records_file_name) {}
 
 WindowsRecordsFile::~WindowsRecordsFile() {
-    close();
+    release();
 }
 
-bool WindowsRecordsFile::lock() {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait_;
-    for (;;) {
-        OVERLAPPED whole = at_offset(0);
-        if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                       MAXDWORD, &whole)) {
-            locked_ = true;
-            return true;
-        }
-        if (GetLastError() != ERROR_LOCK_VIOLATION ||
-            std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(lock_poll_step);
-    }
-}
-
-bool WindowsRecordsFile::removed_meanwhile() {
-    FILE_STANDARD_INFO info{};
-    return GetFileInformationByHandleEx(handle_, FileStandardInfo, &info, sizeof info) &&
-           info.DeletePending;
+std::string WindowsRecordsFile::path() const {
+    const std::u8string name = path_.u8string();
+    return {reinterpret_cast<const char*>(name.data()), name.size()};
 }
 
 int WindowsRecordsFile::open(bool& created) {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait_;
-    for (;;) {
-        // Shared with other games, which then wait for the lock; never the folder.
-        HANDLE handle = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            // Another program that holds the file without sharing it is waited for as a lock.
-            if (GetLastError() == ERROR_SHARING_VIOLATION &&
-                std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(lock_poll_step);
-                continue;
-            }
-            return last_error_number();
-        }
-        created = GetLastError() != ERROR_ALREADY_EXISTS;
-        handle_ = handle;
-        if (!lock()) {
-            close();
-            return error_access_refused;
-        }
-        // A game that held the lock may have removed the file it had made; then this handle
-        // names a file that is going away, and the open starts again.
-        if (!removed_meanwhile()) {
-            return 0;
-        }
-        close();
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return error_access_refused;
-        }
+    release();
+    // Shared with other games, which then wait for the lock; never the folder.
+    HANDLE handle = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Another program that holds the file without sharing it is waited for as a lock.
+        return GetLastError() == ERROR_SHARING_VIOLATION ? records_busy : last_error_number();
     }
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
+    lock_ = handle;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        release();
+        return error_access_refused;
+    }
+    HANDLE data = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &data, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        const int error = last_error_number();
+        release();
+        return error;
+    }
+    data_ = data;
+    return 0;
+}
+
+int WindowsRecordsFile::try_lock() {
+    OVERLAPPED whole = at_offset(0);
+    if (LockFileEx(lock_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+        locked_ = true;
+        return 0;
+    }
+    return GetLastError() == ERROR_LOCK_VIOLATION ? records_busy : error_access_refused;
+}
+
+bool WindowsRecordsFile::replaced() {
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(lock_, FileStandardInfo, &standard, sizeof standard) ||
+        standard.DeletePending) {
+        return true;
+    }
+    HANDLE named = CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION open_file{};
+    BY_HANDLE_FILE_INFORMATION named_file{};
+    const bool same = GetFileInformationByHandle(lock_, &open_file) &&
+                      GetFileInformationByHandle(named, &named_file) &&
+                      open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
+                      open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
+                      open_file.nFileIndexLow == named_file.nFileIndexLow;
+    CloseHandle(named);
+    return !same;
 }
 
 int WindowsRecordsFile::size(std::uint64_t& bytes) {
     LARGE_INTEGER length{};
-    if (!GetFileSizeEx(handle_, &length)) {
+    if (!GetFileSizeEx(handle(), &length)) {
         return last_error_number();
     }
     bytes = static_cast<std::uint64_t>(length.QuadPart);
@@ -121,80 +214,99 @@ int WindowsRecordsFile::size(std::uint64_t& bytes) {
 }
 
 int WindowsRecordsFile::read(std::uint64_t offset, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        OVERLAPPED where = at_offset(offset + done);
-        DWORD n = 0;
-        const auto want = static_cast<DWORD>(std::min(bytes.size() - done, chunk));
-        if (!ReadFile(handle_, bytes.data() + done, want, &n, &where)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) {
-                break;
-            }
-            return last_error_number();
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
-    }
-    bytes.resize(done);
-    return 0;
+    return read_some(handle(), offset, bytes);
 }
 
 int WindowsRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        OVERLAPPED where = at_offset(offset);
-        DWORD n = 0;
-        const auto want = static_cast<DWORD>(std::min(bytes.size(), chunk));
-        if (!WriteFile(handle_, bytes.data(), want, &n, &where)) {
-            return last_error_number();
-        }
-        if (n == 0) {
-            return error_disk_full;
-        }
-        bytes.remove_prefix(n);
-        offset += n;
-    }
-    return 0;
+    return write_all(handle(), offset, bytes);
 }
 
 int WindowsRecordsFile::flush() {
-    return FlushFileBuffers(handle_) ? 0 : last_error_number();
+    return FlushFileBuffers(handle()) ? 0 : last_error_number();
 }
 
 int WindowsRecordsFile::truncate(std::uint64_t length) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-    return SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end)
+    return SetFileInformationByHandle(handle(), FileEndOfFileInfo, &end, sizeof end)
                ? 0
                : last_error_number();
 }
 
+int WindowsRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+    BY_HANDLE_FILE_INFORMATION open_file{};
+    if (!GetFileInformationByHandle(handle(), &open_file) || open_file.nNumberOfLinks != 1) {
+        return error_access_refused; // a file of several names keeps them only if kept in place
+    }
+    const std::filesystem::path beside =
+        folder_ / (L"." + path_.filename().wstring() + L"." +
+                   std::to_wstring(GetCurrentProcessId()) + L".new");
+    HANDLE copy = CreateFileW(beside.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) {
+        return last_error_number();
+    }
+    int error = copy_start(handle(), copy, keep);
+    if (error == 0) {
+        error = write_all(copy, keep, tail);
+    }
+    if (error == 0 && !FlushFileBuffers(copy)) {
+        error = last_error_number();
+    }
+    bool renamed = false;
+    if (error == 0) {
+        renamed = rename_over(copy, path_.wstring());
+    }
+    CloseHandle(copy);
+    if (error == 0 && !renamed &&
+        !MoveFileExW(beside.c_str(), path_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = last_error_number();
+    }
+    if (error != 0) {
+        DeleteFileW(beside.c_str());
+    }
+    return error;
+}
+
 int WindowsRecordsFile::close() {
-    if (handle_ == nullptr) {
+    if (data_ == nullptr) {
         return 0;
     }
-    if (locked_) {
-        OVERLAPPED whole = at_offset(0);
-        UnlockFileEx(handle_, 0, MAXDWORD, MAXDWORD, &whole);
-        locked_ = false;
-    }
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = nullptr;
+    // The lock's handle keeps the file open, and so the lock.
+    const BOOL closed = CloseHandle(data_);
+    data_ = nullptr;
     return closed ? 0 : last_error_number();
 }
 
-void WindowsRecordsFile::remove() {
-    if (handle_ == nullptr) {
-        DeleteFileW(path_.c_str());
-        return;
+int WindowsRecordsFile::remove() {
+    // The name goes at once where the system can (so that a game opening it meanwhile makes a
+    // new file); elsewhere the file goes when the last handle to it closes.
+    DispositionFlags now{disposition_delete | disposition_posix_semantics};
+    if (SetFileInformationByHandle(handle(), disposition_info_ex, &now, sizeof now)) {
+        return 0;
     }
-    // Marked for deletion while the lock is still held, so that no other game writes into it
-    // meanwhile; it goes when the handle closes.
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition);
-    close();
+    FILE_DISPOSITION_INFO on_close{};
+    on_close.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle(), FileDispositionInfo, &on_close, sizeof on_close)
+               ? 0
+               : last_error_number();
+}
+
+void WindowsRecordsFile::release() {
+    if (data_ != nullptr) {
+        CloseHandle(data_);
+        data_ = nullptr;
+    }
+    if (lock_ != nullptr) {
+        if (locked_) {
+            OVERLAPPED whole = at_offset(0);
+            UnlockFileEx(lock_, 0, MAXDWORD, MAXDWORD, &whole);
+            locked_ = false;
+        }
+        CloseHandle(lock_);
+        lock_ = nullptr;
+    }
 }
 
 } // namespace zv::host

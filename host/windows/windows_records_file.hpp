@@ -1,41 +1,45 @@
 // RECORDS.TXT through the Windows file API: CreateFileW, ReadFile and WriteFile at explicit
 // offsets, FlushFileBuffers, and a LockFileEx lock over the whole file that keeps two games from
-// writing at the same time.
+// writing at the same time. The line is written through a duplicate of the handle that holds
+// the lock, so that closing it keeps the lock.
 #pragma once
 
 #include "host/records_file.hpp"
 
-#include <chrono>
 #include <filesystem>
 
 namespace zv::host {
 
 class WindowsRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`; `lock_wait` bounds the wait for another game's lock.
-    explicit WindowsRecordsFile(const std::filesystem::path& folder,
-                                std::chrono::milliseconds lock_wait = std::chrono::seconds(5));
+    // The file RECORDS.TXT in `folder`.
+    explicit WindowsRecordsFile(const std::filesystem::path& folder);
     ~WindowsRecordsFile() override;
     WindowsRecordsFile(const WindowsRecordsFile&) = delete;
     WindowsRecordsFile& operator=(const WindowsRecordsFile&) = delete;
 
     int open(bool& created) override;
+    int try_lock() override;
+    bool replaced() override;
     int size(std::uint64_t& bytes) override;
     int read(std::uint64_t offset, std::string& bytes) override;
     int write(std::uint64_t offset, std::string_view bytes) override;
     int flush() override;
     int truncate(std::uint64_t length) override;
+    int replace(std::uint64_t keep, std::string_view tail) override;
     int close() override;
-    void remove() override;
+    int remove() override;
+    void release() override;
+    std::string path() const override;
 
 private:
-    bool lock();
-    // True when another game has removed the file since this one opened it.
-    bool removed_meanwhile();
+    // The handle for reads and writes: the duplicate, or the lock's once that is closed.
+    void* handle() const { return data_ != nullptr ? data_ : lock_; }
 
+    std::filesystem::path folder_;
     std::filesystem::path path_;
-    std::chrono::milliseconds lock_wait_;
-    void* handle_ = nullptr; // a HANDLE; null when closed
+    void* lock_ = nullptr; // a HANDLE; null when closed
+    void* data_ = nullptr;
     bool locked_ = false;
 };
 

@@ -82,6 +82,22 @@ lines=$(wc -l <"$records")
 [ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
 grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
 
+# Another program holds the records file's lock: the game waits for it after the name, and a
+# window close or SIGTERM meanwhile ends it at once with status 0, nothing written.
+printf '"Old",150,"01-01-1995"\r\n' >"$records"
+for how in close TERM; do
+    flock "$records" sleep 60 &
+    holder=$!
+    start_game
+    play_to_name_prompt
+    keys E v a Return
+    sleep 0.5
+    end_game "$how" "waiting for the records lock"
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    [ "$(cat "$records")" = $'"Old",150,"01-01-1995"\r' ] || fail "the held file changed: $(cat "$records")"
+done
+
 # A records failure (no desktop folder) whose fanfare is cut by a signal while it plays out: the
 # report is still printed and the status is 1.
 rm -rf "$TEST_HOME/Desktop"

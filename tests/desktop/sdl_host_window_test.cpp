@@ -221,14 +221,24 @@ TEST_F(SdlHostWindow, OpensAtTheLargestWholeScaleAndShowsThePictureSharp) {
 }
 
 TEST_F(SdlHostWindow, KeysArriveOnceAndInOrderWithTheirCodes) {
+    // The Spanish layout, as the players' keyboards have it: ñ has a key of its own. Without it
+    // xdotool maps ñ to a spare key only for a moment, and a loaded machine may read the press
+    // after the mapping is gone.
+    ASSERT_EQ(std::system("setxkbmap -layout es"), 0) << "setxkbmap (Debian package x11-xkb-utils)";
+    struct LayoutRestorer {
+        ~LayoutRestorer() {
+            if (std::system("setxkbmap -layout us") != 0) {
+                ADD_FAILURE() << "setxkbmap -layout us";
+            }
+        }
+    } restore_layout;
     LinuxDesktopHost host;
     settle(host);
     const std::string xdotool =
         "xdotool windowfocus --sync " + std::to_string(x11_window(host)) + " key --delay 20 ";
     // Typed ahead: all three are sent before the first read.
     ASSERT_EQ(std::system((xdotool + "x y Return").c_str()), 0);
-    // The rest while the host reads: xdotool types a keysym missing from the keymap (ñ) by
-    // mapping it to a spare key for a moment, so the press must be read while it lasts.
+    // The rest while the host reads.
     std::thread typist([&] {
         std::system((xdotool + "a b ntilde Return Left shift+j Escape F5 BackSpace Tab space "
                                "alt+Return z")

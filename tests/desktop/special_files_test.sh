@@ -47,8 +47,13 @@ mkfifo "$TEST_HOME/.config/zelvorantiquembrasol/speech"
 huge_file "$TEST_HOME/.config/user-dirs.dirs" 'XDG_DESKTOP_DIR="$HOME/Escritorio"' ||
     rm "$TEST_HOME/.config/user-dirs.dirs"
 start_game
-window_shot "$WORK/window.png" >/dev/null
-diff=$(differing_pixels "$WORK/window.png" "$WORK/title.png")
+# A loaded machine may paint the first frame late: look again for up to 10 s.
+for _ in $(seq 20); do
+    window_shot "$WORK/window.png" >/dev/null
+    diff=$(differing_pixels "$WORK/window.png" "$WORK/title.png")
+    [ "$diff" = "0" ] && break
+    sleep 0.5
+done
 [ "$diff" = "0" ] || fail "speech setting FIFO: the window is not the title screen ($diff pixels differ)"
 line_goes_to_desktop "speech setting FIFO, 4 GB user-dirs.dirs"
 [ ! -e "$TEST_HOME/Escritorio/RECORDS.TXT" ] || fail "the 4 GB user-dirs.dirs was read"

@@ -1,10 +1,12 @@
 #include "host/posix/posix_records_file.hpp"
+#include "host/scripted/faulty_records_file.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace zv::host {
@@ -83,6 +85,65 @@ TEST_F(RecordsFileTest, RecordsFileThatIsAFolderIsError75) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->error_number, 75);
     EXPECT_TRUE(fs::is_directory(file()));
+}
+
+// A failed write over a mark near the end (the line goes past the old end) is undone by a copy
+// renamed over the file only where that keeps what the user sees of it: its mode, its other
+// names, a link to it. Elsewhere the undo is made in place. Either way: the old bytes, nothing
+// left beside.
+TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNamesAndMode) {
+    const std::string old = "\"Old\",150,\"01-01-1995\"\r\n\x1Azz";
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        fs::path also; // another name that must show the old bytes
+    };
+    const Case cases[] = {
+        {"a plain file of mode 0600",
+         [&] {
+             write(old);
+             fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+         },
+         {}},
+        {"a file with a second name",
+         [&] {
+             write(old);
+             fs::create_hard_link(file(), elsewhere / "second");
+         },
+         elsewhere / "second"},
+        {"a link to a file elsewhere",
+         [&] {
+             std::ofstream(elsewhere / "target", std::ios::binary) << old;
+             fs::create_symlink(elsewhere / "target", file());
+         },
+         elsewhere / "target"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        fs::remove(file());
+        c.make();
+        const auto mode = fs::status(file()).permissions();
+        const bool link = fs::is_symlink(file());
+        PosixRecordsFile records(folder_.path());
+        FaultyRecordsFile faulty(records, {RecordsStep::write, 61});
+        EXPECT_EQ(append_records_line(faulty, "\"Marta\",171,\"01-01-2000\"\r\n"),
+                  (RecordsFailure{61, RecordsStep::write}));
+        EXPECT_EQ(read(), old);
+        EXPECT_EQ(fs::status(file()).permissions(), mode);
+        EXPECT_EQ(fs::is_symlink(file()), link);
+        if (!c.also.empty()) {
+            EXPECT_EQ(testing::read_file(c.also), old);
+        }
+        std::size_t names = 0;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            names += entry.path() != elsewhere ? 1u : 0u;
+        }
+        EXPECT_EQ(names, 1u) << "something left beside the file";
+    }
 }
 
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {

@@ -4,6 +4,7 @@
 
 namespace {
 
+using zv::host::first_window_placement;
 using zv::host::initial_window_scale;
 using zv::host::picture_viewport;
 
@@ -20,6 +21,59 @@ TEST(WindowScale, LargestWholeMultipleWithinNinetyPercentOfTheDesktop) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(initial_window_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowScale, FirstWindowAndItsFrameFitTheUsableArea) {
+    struct Case {
+        const char* what;
+        zv::host::ScreenArea desktop, usable;
+        zv::host::WindowBorders borders;
+        int scale, x, y;
+    };
+    const Case cases[] = {
+        {"no task bar, no frame", {0, 0, 1600, 1200}, {0, 0, 1600, 1200}, {}, 2, 160, 120},
+        {"48 px task bar below, 30 px title bar",
+         {0, 0, 2560, 1600},
+         {0, 0, 2560, 1552},
+         {30, 1, 1, 1},
+         3,
+         320,
+         70},
+        {"the frame leaves no room for scale 3",
+         {0, 0, 2560, 1600},
+         {0, 0, 2560, 1460},
+         {30, 4, 4, 4},
+         2,
+         640,
+         263},
+        {"task bar at the left and above",
+         {0, 0, 1920, 1200},
+         {64, 40, 1856, 1160},
+         {},
+         2,
+         352,
+         140},
+        {"a second display to the right",
+         {0, 0, 1600, 1200},
+         {1920, 0, 1600, 1152},
+         {},
+         2,
+         2080,
+         96},
+        {"too small even for scale 1",
+         {0, 0, 800, 600},
+         {0, 0, 800, 450},
+         {24, 2, 2, 2},
+         1,
+         80,
+         24},
+    };
+    for (const Case& c : cases) {
+        const auto p = first_window_placement(c.desktop, c.usable, c.borders);
+        EXPECT_EQ(p.scale, c.scale) << c.what;
+        EXPECT_EQ(p.x, c.x) << c.what;
+        EXPECT_EQ(p.y, c.y) << c.what;
     }
 }
 

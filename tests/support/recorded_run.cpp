@@ -1,8 +1,7 @@
 #include "tests/support/recorded_run.hpp"
 
+#include "app/run_game.hpp"
 #include "console/console.hpp"
-#include "console/host_closed.hpp"
-#include "game/game.hpp"
 #include "tests/support/forwarding_host.hpp"
 
 #include <cstdio>
@@ -66,11 +65,14 @@ RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
                                 std::move(std::get<std::vector<host::ScriptItem>>(parsed)), out);
         RecordingHost recording(host, run);
         console::Console console(recording);
-        try {
-            run.status = game::run_game(console);
+        // As the replay tool runs it: status 3 when the script ran out.
+        const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol-replay", 3);
+        if (end.way == app::GameEnd::Way::internal_error) {
+            throw std::logic_error(end.line);
+        }
+        run.status = end.status;
+        if (end.way == app::GameEnd::Way::finished) {
             host.log_exit(run.status, console.screen().frame());
-        } catch (const console::HostClosed&) {
-            run.status = 3;
         }
         run.last = console.screen().frame();
     }

@@ -28,22 +28,33 @@ export function servedSiteAndBrowser() {
 
 export const gameUrl = (origin) => `${origin}/?start-tick=${startTick}&date=${date}`;
 
-// A new page of `browser` that refuses to load from anywhere but `origin` and notes what it
-// asked for; `scripts` run in it before the page's own.
-export async function openPage(browser, origin, { touch = false, scripts = [] } = {}) {
+// A new page of `browser` that notes what it asked for outside `origin` and the errors it
+// threw (where the engine's driver tells); `scripts` run in it before the page's own;
+// `viewport` over the default size.
+export async function openPage(browser, origin, { touch = false, scripts = [], viewport = null } = {}) {
   const page = await browser.newPage();
   const outside = [];
   const errors = [];
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
-      outside.push(url);
+  if (page.on) {
+    page.on('request', (request) => {
+      const url = request.url();
+      if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
+        outside.push(url);
+      }
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+  }
+  try {
+    await page.setViewport(viewport || (touch
+      ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
+      : { width: 1300, height: 1100 }));
+  } catch (error) {
+    // A Firefox whose WebDriver BiDi lacks the emulation commands: its window keeps the size it
+    // was started with (engines.mjs), the desktop one.
+    if (viewport || touch || !/unknown command/.test(error.message)) {
+      throw error;
     }
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.setViewport(touch
-    ? { width: 900, height: 700, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }
-    : { width: 1300, height: 1100 });
+  }
   for (const script of scripts) {
     await page.evaluateOnNewDocument(readFileSync(new URL(script, import.meta.url), 'utf8'));
   }
@@ -131,3 +142,19 @@ export async function listedRecords(page) {
 }
 
 export const keyStep = (script, key) => ({ script, act: (page) => page.keyboard.press(key) });
+
+// A top-band game of `plan` (planGame's script of all right answers) up to the name `name`;
+// `enter` presses the Enter that writes the records line. With `toEnd`, the game goes on to its
+// end at the replay prompt, else it stops at the Enter (the records line fails there).
+export function recordsGameSteps(plan, name, { enter = (page) => page.keyboard.press('Enter'), toEnd = true } = {}) {
+  const steps = [
+    ...plan.map((line) => keyStep(line, line.slice(4))),
+    keyStep('key x', 'x'), // the score line
+    ...[...name].map((character) => keyStep(`key ${character}`, character)),
+    { script: 'key enter', act: enter },
+  ];
+  if (toEnd) {
+    steps.push(keyStep('key x', 'x'), keyStep('key x', 'x'), keyStep('key x', 'x'));
+  }
+  return steps;
+}

@@ -18,10 +18,17 @@ const types = {
   '.json': 'application/json',
 };
 
-// Serves `root` on 127.0.0.1 at a free port. `requests` lists every path asked for.
-export async function serve(root) {
+// Serves `root` on 127.0.0.1 at a free port. `requests` lists every path asked for. Options:
+// `cacheControl` (the header of every answer), `headers` (more headers, e.g. a
+// Content-Security-Policy), `types` (content types by ending, over the usual ones); the
+// returned `options` may be changed between requests, and `root` too (a new release).
+export async function serve(root, options = {}) {
   const requests = [];
+  const settings = { cacheControl: 'no-cache', headers: {}, types: {}, ...options };
+  const state = { root };
+  const sockets = new Set();
   const server = createServer((request, response) => {
+    const root = state.root;
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     requests.push(path);
     let file = normalize(join(root, path));
@@ -35,18 +42,38 @@ export async function serve(root) {
       }
       const body = readFileSync(file);
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Type': settings.types[extname(file)] || types[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
-        'Cache-Control': 'no-cache',
+        'Cache-Control': settings.cacheControl,
+        ...settings.headers,
       });
       response.end(body);
     } catch {
       response.writeHead(404).end();
     }
   });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const origin = `http://127.0.0.1:${server.address().port}`;
-  return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  let closed = null;
+  // close() also ends the open connections: the site is then offline at once.
+  const close = () => {
+    if (!closed) {
+      closed = new Promise((resolve) => server.close(resolve));
+      for (const socket of sockets) {
+        socket.destroy();
+      }
+    }
+    return closed;
+  };
+  return {
+    origin, requests, options: settings, close,
+    get root() { return state.root; },
+    set root(value) { state.root = value; },
+  };
 }
 
 // Debian's Chromium, headless, with a fresh profile that is removed at close().

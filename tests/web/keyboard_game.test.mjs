@@ -1,19 +1,21 @@
-// A whole top-band game on the page with the keyboard, compared with the replay tool's shots at
-// every key read; the name typed with a composition (ñ) and a dead key (á) lands in RECORDS.TXT
-// as code page 850; after a reload the page lists it and offers the desktop's bytes; the site
-// loads nothing from elsewhere, works offline and can be installed.
+// A whole top-band game on the page with the keyboard, in each browser engine, compared with the
+// replay tool's shots at every key read; the name with ñ and á lands in RECORDS.TXT as code page
+// 850; after a reload the page lists it and offers the desktop's bytes; with the server gone
+// the page starts from the offline worker's store. In Chromium the name is typed with a
+// composition (ñ) and a dead key (á), and the site loads nothing from elsewhere and can be
+// installed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { waitForRead } from './harness.mjs';
-import { downloadedRecords, gameUrl, keyStep, listedRecords, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
+import { serve, waitForRead } from './harness.mjs';
+import { engineNames, launchEngine } from './engines.mjs';
+import { downloadedRecords, gameUrl, keyStep, listedRecords, openPage, playGame, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
 
-const shared = servedSiteAndBrowser();
-
-// One character of the name as the keyboard gives it: plain keys, a composition, a dead key.
+// One character of the name as the keyboard gives it: plain keys; through Chromium's DevTools
+// protocol (`cdp`) also a composition and a dead key.
 function nameStep(character, cdp) {
   const script = `type ${character}`;
-  if (character === 'ñ') {
+  if (cdp && character === 'ñ') {
     return {
       script,
       act: async () => {
@@ -23,7 +25,7 @@ function nameStep(character, cdp) {
       },
     };
   }
-  if (character === 'á') {
+  if (cdp && character === 'á') {
     return {
       script,
       act: async () => {
@@ -39,10 +41,24 @@ function nameStep(character, cdp) {
   return { script, act: (page) => page.keyboard.type(character) };
 }
 
-test('a top-band game with the keyboard, its records line, the list, the download, offline', async () => {
-  const { server, browser } = shared;
+for (const engine of engineNames) {
+  test(`${engine}: a top-band game with the keyboard, its records line, the list, the download, offline`,
+    { timeout: 600000 }, async () => {
+      const server = await serve(site);
+      const browser = await launchEngine(engine);
+      try {
+        await keyboardGame(engine, server, browser);
+      } finally {
+        await browser.close();
+        await server.close();
+      }
+    });
+}
+
+async function keyboardGame(engine, server, browser) {
+  const chromium = engine === 'chromium';
   const { page, outside, errors } = await openPage(browser, server.origin);
-  const cdp = await page.createCDPSession();
+  const cdp = chromium ? await page.createCDPSession() : null;
   const plan = planGame(tool, (question) => (question === 4 ? 'wrong' : 'right'));
   const name = 'Iñaki Sánchez';
   const steps = [
@@ -55,7 +71,7 @@ test('a top-band game with the keyboard, its records line, the list, the downloa
     keyStep('key j', 'j'),
     keyStep('key x', 'x'),
   ];
-  if (process.env.ZV_WEB_SCREENSHOT) {
+  if (chromium && process.env.ZV_WEB_SCREENSHOT) {
     const act = steps[1].act;
     steps[1].act = async (p) => {
       await p.screenshot({ path: process.env.ZV_WEB_SCREENSHOT });
@@ -93,16 +109,19 @@ test('a top-band game with the keyboard, its records line, the list, the downloa
   assert.deepEqual(await listedRecords(page), [[name, score, '01-01-2000']]);
   assert.deepEqual(await downloadedRecords(page), desktopFile);
 
-  // Offline, from the worker's store.
+  // Offline, from the worker's store: the server is gone.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-  await page.setOfflineMode(true);
+  if (cdp) {
+    const installability = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installability.installabilityErrors, []);
+  }
+  await server.close();
   await page.reload();
   await waitForRead(page, 1);
-  await page.setOfflineMode(false);
+  await page.waitForFunction(() => !document.getElementById('records-table').hidden);
+  assert.deepEqual(await listedRecords(page), [[name, score, '01-01-2000']]);
 
-  const installability = await cdp.send('Page.getInstallabilityErrors');
-  assert.deepEqual(installability.installabilityErrors, []);
   assert.deepEqual(outside, []);
   assert.deepEqual(errors, []);
   await page.close();
-});
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The ZIP: one folder with zelvorantiquembrasol.exe, LEEME.txt and README.txt (CRLF line ends),
-# LICENSE and LICENSES/, and no DLL. The .exe is a 64-bit GUI program that imports only Windows'
+# The ZIP: one folder with zelvorantiquembrasol.exe and text files only, each a .txt with CRLF
+# line ends (LEEME.txt, README.txt, LICENSE.txt and the notices in LICENSES/), and no DLL. The
+# two texts tell what a player needs: the threshold, the name keys, the keys at the end, the
+# error numbers, the records file's code page and how to read it, speech, and SmartScreen. The .exe is a 64-bit GUI program that imports only Windows'
 # own DLLs, carries its icon, manifest (DPI-aware) and version information, and is at most 4 MB.
 set -euo pipefail
 fail() {
@@ -13,17 +15,39 @@ unzip -q "$ZIP" -d "$work"
 top=$(basename "$ZIP" .zip)
 [ -d "$work/$top" ] || fail "no folder $top in the ZIP"
 (cd "$work/$top" && find . -type f | sort) >"$work/files"
-expected=$(printf '%s\n' ./LEEME.txt ./LICENSE ./LICENSES/README.md ./LICENSES/Terminus-OFL-1.1.txt \
-    ./README.txt ./zelvorantiquembrasol.exe)
+expected=$(printf '%s\n' ./LEEME.txt ./LICENSE.txt ./LICENSES/GCC-runtime.txt \
+    ./LICENSES/README.txt ./LICENSES/SDL2.txt ./LICENSES/Terminus-OFL-1.1.txt \
+    ./LICENSES/mingw-w64-runtime.txt ./README.txt ./zelvorantiquembrasol.exe)
 [ "$(cat "$work/files")" = "$expected" ] || fail "the ZIP holds: $(cat "$work/files")"
 ! grep -qi '\.dll$' "$work/files" || fail "a DLL in the ZIP"
 
-for text in LEEME.txt README.txt; do
+while read -r text; do
+    [ "$text" = ./zelvorantiquembrasol.exe ] && continue
     file=$work/$top/$text
     lines=$(wc -l <"$file")
     crlf=$(grep -c $'\r$' "$file" || true)
     [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text: $crlf of $lines lines end in CR LF"
-done
+done <"$work/files"
+
+# What each text must say, one grep pattern a line (the texts' lines are joined by blanks).
+says() {
+    local text=$1 pattern joined
+    shift
+    joined=$(tr -d '\r' <"$work/$top/$text" | tr '\n' ' ' | tr -s ' ')
+    for pattern in "$@"; do
+        grep -qiE -- "$pattern" <<<"$joined" || fail "$text does not say: $pattern"
+    done
+}
+says LEEME.txt '140 puntos o más' 'Retroceso \(Backspace\)[^.]*borra la última letra' \
+    'Esc borra todo el nombre' 'Intro \(Enter\) lo termina' '"c" empieza otra' '"j" se despide' \
+    '76: no se encuentra la carpeta' '75: acceso denegado' '61: el disco está lleno' \
+    'página de códigos 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
+    'todavía no habla en Windows' '"Más información" y después "Ejecutar de todas formas"'
+says README.txt '140 points or more' 'Backspace[^.]*erases the last character' \
+    'Esc erases the whole name' 'Enter ends it' '"c" starts another' '"j" says goodbye' \
+    '76: the Desktop folder was not found' '75: access refused' '61: the disk is full' \
+    'code page 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
+    'does not speak on Windows yet' '"Más información", then "Ejecutar de todas formas"'
 
 exe=$work/$top/zelvorantiquembrasol.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")

@@ -5,6 +5,11 @@
 // Windows error codes map to 76, 75 and 61. Given two more folders, on a full and on a
 // read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
 // one is 75. Prints one line a case and "N passed, N failed".
+//
+// zv_windows_records_check --together FOLDER NAME: games finishing together in this process,
+// each a thread with its own handles: ROUNDS rounds of GAMES appends of "NAME-rRgGG" at once,
+// game 0 failing at its close and game 1 at its write. Prints each line it reported as saved.
+#include "host/scripted/faulty_records_file.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
@@ -14,9 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <latch>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,8 +51,9 @@ void put(const std::filesystem::path& file, const std::string& bytes) {
 
 std::optional<RecordsFailure> append(const std::filesystem::path& folder, std::string_view line,
                                      std::chrono::milliseconds wait = 2s) {
-    zv::host::WindowsRecordsFile file(folder, wait);
-    return zv::host::append_records_line(file, line);
+    zv::host::WindowsRecordsFile file(folder);
+    zv::host::LockWait lock_wait(wait);
+    return zv::host::append_records_line(file, line, lock_wait);
 }
 
 // A second handle on the file, as another game or program would hold it.
@@ -54,9 +63,10 @@ struct OtherHandle {
         : handle(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~OtherHandle() { release(); }
-    bool lock() {
+    bool lock(DWORD flags = 0) {
         OVERLAPPED whole{};
-        return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+        return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &whole) !=
+               0;
     }
     void release() {
         if (handle != INVALID_HANDLE_VALUE) {
@@ -94,9 +104,54 @@ void check_read_only(const std::filesystem::path& folder) {
           "a write-protected file system is error 75, the file unchanged");
 }
 
+// Games finishing together: see the top of the file.
+int append_together(const std::filesystem::path& folder, const std::string& name) {
+    constexpr int rounds = 3;
+    constexpr int games = 16;
+    std::mutex output;
+    for (int round = 0; round < rounds; ++round) {
+        std::latch start(games);
+        std::vector<std::thread> threads;
+        for (int game = 0; game < games; ++game) {
+            threads.emplace_back([&, game] {
+                char player[64];
+                std::snprintf(player, sizeof player, "%s-r%dg%02d", name.c_str(), round, game);
+                const std::string records_line =
+                    std::string("\"") + player + "\",150,\"01-02-2003\"\r\n";
+                zv::host::WindowsRecordsFile file(folder);
+                zv::host::LockWait wait(10s);
+                start.arrive_and_wait();
+                std::optional<RecordsFailure> result;
+                if (game < 2) {
+                    zv::host::FaultyRecordsFile faulty(
+                        file, {game == 0 ? RecordsStep::close : RecordsStep::write, 61});
+                    result = zv::host::append_records_line(faulty, records_line, wait);
+                } else {
+                    result = zv::host::append_records_line(file, records_line, wait);
+                }
+                const std::lock_guard<std::mutex> hold(output);
+                if (!result) {
+                    std::printf("saved %s\n", player);
+                } else {
+                    std::printf("failed %s %d %d\n", player, result->error_number,
+                                static_cast<int>(result->step));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--together") {
+        return append_together(argv[2], argv[3]);
+    }
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: zv_windows_records_check SCRATCH_FOLDER [FULL READ_ONLY]\n");
         return 2;
@@ -133,6 +188,40 @@ int main(int argc, char** argv) {
         release.join();
         check(!after_release && contents(file) == old_records + line,
               "the line is written once the other handle lets go");
+    }
+
+    put(file, old_records);
+    {
+        zv::host::WindowsRecordsFile records(scratch);
+        bool created = true;
+        const bool locked = records.open(created) == 0 && records.try_lock() == 0;
+        const bool closed = records.close() == 0;
+        OtherHandle other(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        check(locked && closed && !other.lock(LOCKFILE_FAIL_IMMEDIATELY),
+              "the lock stays held when the handle the line went through is closed");
+        std::string bytes(old_records.size(), '\0');
+        check(records.write(old_records.size(), line) == 0 && records.flush() == 0 &&
+                  records.read(0, bytes) == 0 && bytes == old_records,
+              "the file can still be read and written for an undo");
+        records.release();
+        check(other.lock(LOCKFILE_FAIL_IMMEDIATELY), "release() lets the lock go");
+        check(contents(file) == old_records + line, "what went through the lock's handle is kept");
+    }
+
+    // A failed write over a mark near the end: the old file is rebuilt beside and put in place.
+    put(file, old_records + "\x1Azz");
+    {
+        zv::host::WindowsRecordsFile records(scratch);
+        zv::host::FaultyRecordsFile faulty(records, {RecordsStep::write, 61});
+        check(zv::host::append_records_line(faulty, line) ==
+                      RecordsFailure{61, RecordsStep::write} &&
+                  contents(file) == old_records + "\x1Azz",
+              "a failed write over the mark near the end is undone");
+        bool left_over = false;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+            left_over = left_over || entry.path().filename() != "RECORDS.TXT";
+        }
+        check(!left_over, "nothing is left beside the file");
     }
 
     put(file, old_records);

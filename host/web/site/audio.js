@@ -18,7 +18,8 @@ class ZvAudioOutput {
 
   start() {
     if (this.context) {
-      if (this.context.state === 'suspended') {
+      // 'interrupted': a call or the lock screen on some phones; it resumes as from suspended.
+      if (this.context.state === 'suspended' || this.context.state === 'interrupted') {
         this.context.resume().catch(() => {});
       }
       return;
@@ -81,7 +82,7 @@ class ZvAudioOutput {
     }
     clearTimeout(this.quietTimer);
     this.quietTimer = null;
-    if (this.context.state === 'suspended') {
+    if (this.context.state === 'suspended' || this.context.state === 'interrupted') {
       this.context.resume().catch(() => {});
     }
     this.node.port.postMessage({ start, divisor, soundTicks, silentTicks, now });

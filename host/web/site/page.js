@@ -3,6 +3,7 @@
 // module; its host (host/web) calls the functions of `zvPage` and takes the keys queued here.
 'use strict';
 
+try {
 (function () {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
@@ -13,6 +14,8 @@
   const fullScreenButton = document.getElementById('fullscreen');
   const voiceButton = document.getElementById('voice');
   const fieldLabel = document.getElementById('keyboard-label');
+  const panel = document.getElementById('panel');
+  const updateButton = document.getElementById('update');
   const endedBox = document.getElementById('ended');
   const errorReport = document.getElementById('error-report');
   const root = document.documentElement;
@@ -24,23 +27,58 @@
   const context = canvas.getContext('2d', { alpha: false });
   let presented = false;
 
-  // The largest whole number of device pixels per picture pixel that fits. Below one, and on a
-  // small high-density screen (a phone) where the whole number would leave much of the room
-  // empty, the picture is made to fit.
-  function fitPicture() {
+  // The room the stage has when the large text takes none of it: the stage takes all the space
+  // the panel leaves.
+  function stageRoom() {
+    stage.classList.remove('sized');
+    stage.style.height = '';
+    panel.classList.remove('with-text');
+    const panelText = document.getElementById('large-text');
+    const textShown = !panelText.hidden;
+    panelText.hidden = true;
+    const room = { width: stage.clientWidth, height: stage.clientHeight };
+    panelText.hidden = !textShown;
+    return room;
+  }
+
+  // The picture's size in CSS pixels for a room: on a touch screen as large as the room allows;
+  // elsewhere the largest whole number of device pixels per picture pixel that fits, or the fit
+  // itself below one and on a small high-density screen where the whole number would leave
+  // much of the room empty.
+  function pictureSize(width, height) {
     const ratio = window.devicePixelRatio || 1;
-    const below = touchBar.offsetHeight + document.getElementById('controls').offsetHeight +
-      (lineEntry.classList.contains('shown') ? lineEntry.offsetHeight : 0) +
-      (endedBox.hidden ? 0 : endedBox.offsetHeight);
-    const width = document.fullscreenElement ? window.innerWidth : stage.clientWidth || window.innerWidth;
-    const height = document.fullscreenElement ? window.innerHeight : Math.max(window.innerHeight - below, 1);
-    const fit = Math.min(width * ratio / 640, height * ratio / 480);
+    const fit = Math.max(Math.min(width * ratio / 640, height * ratio / 480), 0.01);
     let scale = Math.floor(fit);
-    if (scale < 1 || (ratio > 1 && scale < 0.75 * fit)) {
+    if (touchScreen || scale < 1 || (ratio > 1 && scale < 0.75 * fit)) {
       scale = fit;
     }
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (480 * scale / ratio) + 'px';
+    return { width: 640 * scale / ratio, height: 480 * scale / ratio };
+  }
+
+  // The large text, where it is on and shares the column with the picture, keeps at least
+  // this many CSS pixels of height.
+  const largeTextRoom = 5 * 26;
+
+  function fitPicture() {
+    const room = stageRoom();
+    largeText.apply(pictureSize(room.width, room.height).width);
+    if (!largeText.shown) {
+      const size = pictureSize(room.width, room.height);
+      canvas.style.width = size.width + 'px';
+      canvas.style.height = size.height + 'px';
+      return;
+    }
+    // With the large text: beside the picture in a wide, low viewport (the stage's room does not
+    // change), below it otherwise (the stage keeps the picture's height, the text the rest).
+    const beside = getComputedStyle(document.getElementById('game')).flexDirection === 'row';
+    panel.classList.add('with-text');
+    const height = beside ? room.height : Math.max(room.height - largeTextRoom, 1);
+    const size = pictureSize(room.width, height);
+    canvas.style.width = size.width + 'px';
+    canvas.style.height = size.height + 'px';
+    stage.classList.add('sized');
+    stage.style.height = beside ? '' : size.height + 'px';
+    largeText.showLast();
   }
 
   // ---- Keys ---------------------------------------------------------------------------------
@@ -127,6 +165,8 @@
   });
   field.addEventListener('compositionend', takeFieldText);
 
+  // The keyboard's field takes the focus back after every page control; on a touch screen only
+  // while a line is read, so that the device's keyboard does not rise for a key.
   function focusKeyboard() {
     if (!touchScreen || lineEntry.classList.contains('shown')) {
       field.focus({ preventScroll: true });
@@ -134,7 +174,11 @@
   }
 
   document.addEventListener('pointerdown', (event) => {
-    startSound();
+    // The buttons that load the page again start no sound: its files would come from the
+    // release that takes over.
+    if (!event.target.closest('#update, #play-again')) {
+      startSound();
+    }
     if (!event.target.closest('button, a, input')) {
       setTimeout(focusKeyboard, 0);
     }
@@ -172,6 +216,16 @@
     focusKeyboard();
   });
 
+  // ---- Large text ---------------------------------------------------------------------------
+
+  const largeText = new ZvLargeText(document.getElementById('large-text'),
+    document.getElementById('large-text-button'), () => {
+      if (!document.body.classList.contains('starting')) {
+        fitPicture();
+      }
+    });
+  document.getElementById('large-text-button').addEventListener('click', focusKeyboard);
+
   // ---- Speech -------------------------------------------------------------------------------
 
   const spoken = new ZvSpokenText(document.getElementById('speech'), voiceButton);
@@ -187,6 +241,8 @@
 
   function startLineRead() {
     fieldLabel.textContent = spoken.prompt.trim() || 'Escribe tu nombre';
+    // Where the device's keyboard rises only for a tap on the field, the field says so.
+    field.placeholder = touchScreen ? 'Toca aquí para escribir' : '';
     focusBeforeLine = document.activeElement;
     field.focus({ preventScroll: true });
   }
@@ -207,37 +263,62 @@
 
   // ---- Full screen --------------------------------------------------------------------------
 
-  if (!stage.requestFullscreen) {
+  // The whole game goes full screen: the picture with the touch bar, the large text and the
+  // keyboard's field (the focus stays there).
+  const game = document.getElementById('game');
+  if (!game.requestFullscreen) {
     fullScreenButton.hidden = true;
   }
   fullScreenButton.addEventListener('click', () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      stage.requestFullscreen().catch(() => {});
+      game.requestFullscreen().catch(() => {});
     }
     focusKeyboard();
   });
-  document.addEventListener('fullscreenchange', fitPicture);
+  // Entering and leaving (also with Esc) moves the focus to the body in every engine: it goes
+  // back to the keyboard's field.
+  document.addEventListener('fullscreenchange', () => {
+    fitPicture();
+    focusKeyboard();
+  });
   window.addEventListener('resize', fitPicture);
+  // The game's box also changes without a resize of the window: the safe areas of a phone that
+  // turns, the browser's bars.
+  if (window.ResizeObserver) {
+    new ResizeObserver(() => {
+      if (!document.body.classList.contains('starting')) {
+        fitPicture();
+      }
+    }).observe(game);
+  }
 
   // ---- Records file -------------------------------------------------------------------------
 
   const records = new ZvRecordsStore();
 
+  // The list holds the entries of the file's last 64 KiB at most (more than two thousand), so
+  // that a file of any size is listed without handing all of it to the game's module.
+  const listedBytes = 64 * 1024;
+
   async function showRecords() {
     let bytes = null;
+    let unreadable = false;
     try {
       bytes = await records.load();
     } catch (error) {
-      bytes = null;
+      unreadable = error.name === 'UnreadableRecords';
     }
     const table = document.getElementById('records-table');
     const body = table.querySelector('tbody');
     const link = document.getElementById('download-records');
     const empty = document.getElementById('records-empty');
+    const partial = document.getElementById('records-partial');
     body.textContent = '';
-    const rows = bytes && bytes.length > 0 && page.listRecords ? page.listRecords(bytes) : [];
+    const listed = bytes && bytes.length > 0 && page.listRecords
+      ? ZvRecordsStore.listedPart(bytes, listedBytes) : { bytes: null, partial: false };
+    const rows = listed.bytes ? page.listRecords(listed.bytes) : [];
     for (const row of rows) {
       const tr = document.createElement('tr');
       row.forEach((text, column) => {
@@ -251,7 +332,9 @@
       body.appendChild(tr);
     }
     table.hidden = rows.length === 0;
-    empty.hidden = rows.length > 0;
+    empty.hidden = rows.length > 0 || unreadable;
+    partial.hidden = !listed.partial || rows.length === 0;
+    document.getElementById('records-unreadable').hidden = !unreadable;
     if (link.href) {
       URL.revokeObjectURL(link.href);
     }
@@ -271,7 +354,7 @@
 
   // ---- What the host calls ------------------------------------------------------------------
 
-  const testParameters = new URLSearchParams(location.search);
+  const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
 
   const page = {
     touchScreen,
@@ -291,11 +374,13 @@
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
       }
+      offerUpdate();
       const line = state === 'line';
       if (line !== lineRead) {
         lineRead = line;
         if (touchScreen) {
           lineEntry.classList.toggle('shown', line);
+          touchBar.classList.toggle('reading', line);
         }
         if (line) {
           startLineRead();
@@ -341,19 +426,16 @@
     play(start, divisor, soundTicks, silentTicks, now) {
       sound.play(start, divisor, soundTicks, silentTicks, now);
     },
-    // The test hooks: ?start-tick=N fixes the clock at the start and makes it move only while
-    // the game waits, as in the replay tool; ?date=MM-DD-YYYY fixes the date.
+    // The real clock and today's date, but in a test build of the site (test-hooks.js).
     startTick() {
-      const value = testParameters.get('start-tick');
-      return value !== null && /^\d+$/.test(value) ? Number(value) : -1;
+      return testHooks ? testHooks.startTick : -1;
     },
     date() {
-      const value = testParameters.get('date');
-      const match = value && /^(\d\d)-(\d\d)-(\d{4})$/.exec(value);
-      return match ? [Number(match[1]), Number(match[2]), Number(match[3])] : null;
+      return testHooks ? testHooks.date : null;
     },
     records,
     recordsChanged() {
+      keepStorage();
       showRecords();
       if (recordsChannel) {
         recordsChannel.postMessage('changed');
@@ -363,6 +445,11 @@
     // The printed text ('line', 'prompt' or 'clear'), for the screen reader and the voice.
     say(kind, text) {
       spoken.say(kind, text);
+      largeText.say(kind, text);
+    },
+    // While a line is read, its row as typed so far.
+    lineText(text) {
+      largeText.lineText(text);
     },
     closeDisplay() {
       // The picture stays on the page; the game no longer draws on it.
@@ -376,6 +463,8 @@
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
       lineEntry.classList.remove('shown');
+      touchBar.classList.remove('reading');
+      offerUpdate();
       fitPicture();
       document.getElementById('play-again').focus();
     },
@@ -385,27 +474,138 @@
   };
   window.zvPage = page;
 
-  document.getElementById('play-again').addEventListener('click', () => location.reload());
+  document.getElementById('play-again').addEventListener('click', startNewRelease);
+  updateButton.addEventListener('click', startNewRelease);
+  document.getElementById('download-records').addEventListener('click', () => setTimeout(focusKeyboard, 0));
+
+  // ---- Releases -----------------------------------------------------------------------------
+
+  // A new release that the offline worker has stored waits until the page takes it: between
+  // games (before the first key, or once the game has ended) a button offers it, and "Jugar
+  // otra vez" takes it too; once no page runs the old release, the browser starts the new one.
+  // The waiting worker takes over only from the site's only page, so that a page never runs
+  // files of two releases; with other pages open the button says so.
+  let registration = null;
+  let reloadWhenRefused = false;
+  let askedToTakeOver = false; // the first release's worker also takes the page, unasked
+
+  function betweenGames() {
+    const state = root.dataset.zvState;
+    return state === 'ended' || (Number(root.dataset.zvReads || 0) <= 1 && state === 'key');
+  }
+
+  function offerUpdate() {
+    const hidden = !(registration && registration.waiting && betweenGames());
+    if (hidden !== updateButton.hidden) {
+      updateButton.hidden = hidden;
+      fitPicture(); // the row of buttons may have grown or shrunk
+    }
+  }
+
+  function takeNewRelease(reloadAnyway) {
+    const waiting = registration && registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) {
+      if (reloadAnyway) {
+        location.reload();
+      }
+      return;
+    }
+    reloadWhenRefused = reloadAnyway;
+    askedToTakeOver = true;
+    waiting.postMessage('take-over');
+  }
+
+  function startNewRelease() {
+    takeNewRelease(true);
+  }
+
+  function watchReleases(found) {
+    registration = found;
+    const watchInstalling = () => {
+      const worker = registration.installing;
+      if (worker) {
+        worker.addEventListener('statechange', offerUpdate);
+      }
+    };
+    registration.addEventListener('updatefound', watchInstalling);
+    watchInstalling();
+    // Engines that look for a new worker through the HTTP cache would not see one for up to a
+    // day under a long max-age: the worker's file is first fetched past that cache, which
+    // refreshes it there, and then the update is looked for.
+    fetch('sw.js', { cache: 'no-cache' }).then(() => registration.update()).catch(() => {});
+    offerUpdate();
+  }
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (askedToTakeOver) {
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (event.data && event.data.takingOver === false) {
+        updateButton.textContent = 'Versión nueva: cierra las otras páginas del juego';
+        if (reloadWhenRefused) {
+          location.reload();
+        }
+      }
+    });
+  }
+
+  // Asks the browser to keep the site's storage (the records) when it clears unused sites'.
+  let storageAsked = false;
+  function keepStorage() {
+    if (storageAsked || !navigator.storage || !navigator.storage.persist) {
+      return;
+    }
+    storageAsked = true;
+    navigator.storage.persisted().then((kept) => kept || navigator.storage.persist()).catch(() => {});
+  }
 
   // The records file's lines as [name, score, date], read by the game's module.
   function listRecords(bytes) {
     const module = window.Module;
     const pointer = module._malloc(bytes.length);
+    if (!pointer) {
+      return [];
+    }
     module.HEAPU8.set(bytes, pointer);
     const text = module.UTF8ToString(module._zv_web_list_records(pointer, bytes.length));
     module._free(pointer);
     return text.split('\n').filter((line) => line !== '').map((line) => line.split('\t'));
   }
 
+  // A fault of the game's module (an abort, a trap) stops the game: the page says so, in
+  // Spanish and then in English, instead of keeping a picture that no longer moves, and lets
+  // go of the records file's lock (what is stored is whole: each change is stored in one step).
+  function showModuleFault(message) {
+    if (root.dataset.zvState === 'ended' || root.dataset.zvState === 'failed') {
+      return;
+    }
+    records.release();
+    if (!presented && window.zvStartFailed) {
+      window.zvStartFailed('el juego ha fallado', 'the game failed', message); // before any picture
+      return;
+    }
+    document.body.classList.remove('starting');
+    errorReport.textContent = `El juego se ha detenido por un fallo.\nThe game stopped on a fault: ${message}`;
+    root.dataset.zvFault = message;
+    page.ended('fault');
+  }
+  const moduleFaultOf = (error) => error instanceof WebAssembly.RuntimeError && showModuleFault(error.message);
+  window.addEventListener('error', (event) => moduleFaultOf(event.error));
+  window.addEventListener('unhandledrejection', (event) => moduleFaultOf(event.reason));
+
   window.Module = {
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onAbort: (what) => showModuleFault(`Aborted(${what})`),
     // The module compiled from the start of the page (index.html).
     instantiateWasm: (imports, receive) => {
       window.zvModule.then((module) => WebAssembly.instantiate(module, imports))
         .then((instance) => receive(instance))
-        .catch((error) => console.error('the game module:', error));
+        .catch((error) => window.zvStartFailed(...window.zvModuleFailure(error), error));
       return {};
     },
     onRuntimeInitialized: () => {
@@ -421,10 +621,16 @@
     fitPicture();
     focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(watchReleases)
+        .catch(() => {});
     }
   }
 
   root.dataset.zvState = 'loading';
   fitPicture();
 })();
+} catch (error) {
+  // The game's module is not started: its loader, after this, finds a module that never comes.
+  window.Module = { instantiateWasm: () => ({}) };
+  window.zvStartFailed(error.zvSpanish || 'la página ha fallado', error.zvEnglish || 'the page failed', error);
+}

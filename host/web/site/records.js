@@ -1,7 +1,10 @@
 // RECORDS.TXT in IndexedDB: one value, the file's bytes, under its name. The host works on it
 // as on a file: open (taking a lock shared by every tab of the site), size, read, write,
-// truncate, flush (the bytes are stored in one transaction), close (the lock is let go) and
-// remove. Errors come back as the numbers of the desktop: 75 access refused, 61 disk full.
+// truncate and replace (each stored at once), flush (nothing left to do), close and remove (the
+// lock stays, for an undo) and release (the lock is let go). Errors come back as the numbers of the desktop: 75
+// access refused, 61 disk full.
+// A stored value that is not bytes (left by another program or a browser tool) is never
+// written over: the open gives 75 and the value stays as it is.
 'use strict';
 
 class ZvRecordsStore {
@@ -12,7 +15,7 @@ class ZvRecordsStore {
     this.lockName = 'zelvorantiquembrasol-records';
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
     this.bytes = null; // the open file's contents
-    this.release = null;
+    this.letGo = null; // lets go of the lock while the file is open
     this.created = false;
   }
 
@@ -48,7 +51,9 @@ class ZvRecordsStore {
         let result;
         let transaction;
         try {
-          transaction = database.transaction(this.storeName, mode);
+          // A change is on the disk when the transaction completes, not only in the browser.
+          transaction = database.transaction(this.storeName, mode,
+            mode === 'readwrite' ? { durability: 'strict' } : {});
           const request = work(transaction.objectStore(this.storeName));
           request.onsuccess = () => { result = request.result; };
         } catch (error) {
@@ -64,10 +69,39 @@ class ZvRecordsStore {
     }
   }
 
+  // The bytes of a stored value: null for none; an UnreadableRecords error for a value that is
+  // not bytes (a string, a Blob, a number...).
+  static bytesOf(value) {
+    if (value === undefined) {
+      return null;
+    }
+    if (value instanceof ArrayBuffer) {
+      return new Uint8Array(value);
+    }
+    if (value instanceof Uint8Array) {
+      return value;
+    }
+    const error = new Error('RECORDS.TXT is stored as something other than bytes');
+    error.name = 'UnreadableRecords';
+    throw error;
+  }
+
   // The stored bytes, or null when there is no file.
   async load() {
-    const value = await this.transact('readonly', (store) => store.get(this.fileName));
-    return value === undefined ? null : new Uint8Array(value);
+    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(this.fileName)));
+  }
+
+  // Where the records list reads `bytes`: the last whole lines, at most `limit` bytes, before
+  // the first end-of-file mark (the list ends there). `partial` tells whether lines were left out.
+  static listedPart(bytes, limit) {
+    const mark = bytes.indexOf(0x1A);
+    const end = mark < 0 ? bytes.length : mark;
+    let start = Math.max(0, end - limit);
+    if (start > 0 && bytes[start - 1] !== 0x0A) {
+      const lineEnd = bytes.indexOf(0x0A, start);
+      start = lineEnd < 0 || lineEnd >= end ? end : lineEnd + 1;
+    }
+    return { bytes: bytes.subarray(start, end), partial: start > 0 };
   }
 
   // Takes the lock within lockWait; resolves to a function that lets it go.
@@ -86,11 +120,11 @@ class ZvRecordsStore {
   }
 
   // 0 and the file open, or an error number. A missing file is made (empty, stored at the
-  // first flush); `created` tells whether this open made it.
+  // first write); `created` tells whether this open made it.
   async open() {
     this.created = false;
     try {
-      this.release = await this.lock();
+      this.letGo = await this.lock();
     } catch (error) {
       return 75;
     }
@@ -100,7 +134,7 @@ class ZvRecordsStore {
       this.bytes = bytes || new Uint8Array(0);
       return 0;
     } catch (error) {
-      this.close();
+      this.release();
       return ZvRecordsStore.errorNumber(error);
     }
   }
@@ -113,53 +147,84 @@ class ZvRecordsStore {
     return this.bytes.subarray(offset, Math.min(offset + length, this.bytes.length));
   }
 
-  write(offset, data) {
+  // Each change of the bytes is stored at once, in one transaction: a tab closed or killed at
+  // any instant leaves the old value or the new one, and after a failed store the bytes are
+  // those still stored. A change that changes nothing stores nothing. Each resolves to 0 or an
+  // error number.
+
+  async write(offset, data) {
     const end = offset + data.length;
-    if (end > this.bytes.length) {
-      const grown = new Uint8Array(end);
-      grown.set(this.bytes);
-      this.bytes = grown;
+    if (end <= this.bytes.length && data.every((byte, i) => byte === this.bytes[offset + i])) {
+      return 0;
     }
-    this.bytes.set(data, offset);
+    const bytes = new Uint8Array(Math.max(end, this.bytes.length));
+    bytes.set(this.bytes);
+    bytes.set(data, offset);
+    return this.store(bytes);
   }
 
-  truncate(size) {
-    if (size < this.bytes.length) {
-      this.bytes = this.bytes.slice(0, size);
-    } else if (size > this.bytes.length) {
-      const grown = new Uint8Array(size);
-      grown.set(this.bytes);
-      this.bytes = grown;
+  async truncate(size) {
+    if (size === this.bytes.length) {
+      return 0;
     }
+    let bytes = this.bytes.subarray(0, size);
+    if (size > this.bytes.length) {
+      bytes = new Uint8Array(size);
+      bytes.set(this.bytes);
+    }
+    return this.store(bytes);
   }
 
+  // The first `keep` bytes and then `tail`, in one store.
+  async replace(keep, tail) {
+    const bytes = new Uint8Array(keep + tail.length);
+    bytes.set(this.bytes.subarray(0, keep));
+    bytes.set(tail, keep);
+    return this.store(bytes);
+  }
+
+  // Every change was stored, durably, as it was made.
   async flush() {
+    return 0;
+  }
+
+  async store(bytes) {
     try {
-      const copy = this.bytes.slice().buffer;
-      await this.transact('readwrite', (store) => store.put(copy, this.fileName));
+      // The store copies the value; a copy here is needed only when the bytes are part of a
+      // larger buffer.
+      const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      const value = whole ? bytes.buffer : bytes.slice().buffer;
+      await this.transact('readwrite', (store) => store.put(value, this.fileName));
+      this.bytes = bytes;
       return 0;
     } catch (error) {
       return ZvRecordsStore.errorNumber(error);
     }
   }
 
-  // Deletes the stored file and closes it.
+  // Deletes the stored file; the lock stays until release().
   async remove() {
     try {
       await this.transact('readwrite', (store) => store.delete(this.fileName));
+      return 0;
     } catch (error) {
-      // Nothing more can be done: what is stored stays.
+      return ZvRecordsStore.errorNumber(error);
     }
-    this.close();
   }
 
+  // The end of the write: the bytes were stored as they were written. The lock stays, and the
+  // bytes with it, until release().
   close() {
-    this.bytes = null;
-    if (this.release) {
-      const release = this.release;
-      this.release = null;
-      release();
-    }
     return 0;
+  }
+
+  // Lets go of the lock and of the bytes. Safe to call at any time.
+  release() {
+    this.bytes = null;
+    if (this.letGo) {
+      const letGo = this.letGo;
+      this.letGo = null;
+      letGo();
+    }
   }
 }

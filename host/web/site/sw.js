@@ -1,27 +1,54 @@
 // Keeps the site's files for use without a network: all of them are stored at install, and
-// every request of the site is answered from the store first. A new build has a new store.
+// every request of the site is answered from the store first. Each release has a store of its
+// own, filled past the browser's HTTP cache, so that a new release arrives whole. A new release
+// waits until no page runs the old one, or until a page asks it to take over (between games):
+// a page never gets files of two releases.
 'use strict';
 
 const storeName = 'zelvorantiquembrasol-__VERSION__';
 const files = [__FILES__];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(storeName).then((store) => store.addAll(files))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(storeName).then((store) =>
+    store.addAll(files.map((file) => new Request(file, { cache: 'reload' })))));
+});
+
+// A page between games asks the waiting release to take over; it does when that page is the
+// site's only one, so that no other page, perhaps in the middle of a game, changes release.
+self.addEventListener('message', (event) => {
+  if (event.data !== 'take-over') {
+    return;
+  }
+  event.waitUntil(self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
+    const alone = pages.length <= 1;
+    if (alone) {
+      self.skipWaiting();
+    }
+    if (event.source) {
+      event.source.postMessage({ takingOver: alone });
+    }
+  }));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== storeName)
-      .map((name) => caches.delete(name))))
+    .then((names) => Promise.all(names.filter((name) => name.startsWith('zelvorantiquembrasol-') &&
+      name !== storeName).map((name) => caches.delete(name))))
     .then(() => self.clients.claim()));
 });
 
+const stored = new Set(files.map((file) => new URL(file, self.registration.scope).href));
+
+// The site's files from the store; anything else (this worker's own file, a report) is left to
+// the browser.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+  const url = new URL(request.url);
+  url.search = '';
+  if (request.method !== 'GET' || (request.mode !== 'navigate' && !stored.has(url.href))) {
     return;
   }
   event.respondWith(caches.open(storeName).then((store) =>
-    store.match(request, { ignoreSearch: true }).then((stored) => stored || fetch(request))));
+    store.match(request, { ignoreSearch: true })
+      .then((stored) => stored || fetch(request))));
 });

@@ -1,0 +1,22 @@
+// What the error box says below the game's report line: what happened, where and what the
+// player can do, in Spanish and then in English.
+#pragma once
+
+#include "host/records_file.hpp"
+
+#include <string>
+
+namespace zv::host {
+
+// The records failure the box explains and the place it concerns: the Desktop folder (UTF-8,
+// empty when Windows names none) where RECORDS.TXT was to be written.
+struct FailedRecordsWrite {
+    RecordsFailure failure;
+    std::string folder;
+};
+
+// The box's whole text: `report`, an empty line, the Spanish paragraph, an empty line and the
+// English one. Lines end in "\n".
+std::string error_box_text(std::string_view report, const FailedRecordsWrite& write);
+
+} // namespace zv::host

@@ -1,0 +1,100 @@
+// The page's layout as the player meets it, measured in the page: every visible control inside
+// the viewport and hit at its own centre, the picture not overlapped and as large as its room,
+// nothing scrolled, and the large text's place, size and lines.
+
+// Runs in the page. `safe`: the safe area's insets in CSS px ({ top, right, bottom, left }),
+// inside which everything must be. Returns { problems: [...], canvas, stage, largeText }.
+export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
+  const width = window.innerWidth;
+  const height = window.innerHeight;
+  const problems = [];
+  const box = (element) => element.getBoundingClientRect();
+  const name = (element) => element.id || element.dataset.key || element.textContent.trim() ||
+    element.tagName;
+  const shown = (element) => {
+    const r = box(element);
+    const style = getComputedStyle(element);
+    return r.width > 0 && r.height > 0 && style.visibility !== 'hidden';
+  };
+  const inside = (r) => r.left >= safe.left - 0.5 && r.top >= safe.top - 0.5 &&
+    r.right <= width - safe.right + 0.5 && r.bottom <= height - safe.bottom + 0.5;
+  const hits = (element, x, y) => {
+    const hit = document.elementFromPoint(x, y);
+    return hit === element || element.contains(hit);
+  };
+  const lineShown = document.getElementById('line-entry').classList.contains('shown');
+  const controls = [...document.querySelectorAll('#panel button, #panel input')]
+    .filter((element) => shown(element) && (element.id !== 'keyboard-field' || lineShown));
+  for (const control of controls) {
+    const r = box(control);
+    if (!inside(r)) {
+      problems.push(`${name(control)} at ${r.left},${r.top} ${r.width}x${r.height} is outside the viewport`);
+    } else if (!hits(control, r.left + r.width / 2, r.top + r.height / 2)) {
+      problems.push(`${name(control)} is not hit at its centre`);
+    }
+  }
+  const canvas = document.getElementById('screen');
+  const c = box(canvas);
+  if (!inside(c)) {
+    problems.push(`the picture at ${c.left},${c.top} ${c.width}x${c.height} is outside the viewport`);
+  }
+  for (const [x, y] of [[c.left + 1, c.top + 1], [c.right - 1, c.top + 1], [c.left + 1, c.bottom - 1],
+    [c.right - 1, c.bottom - 1], [c.left + c.width / 2, c.top + c.height / 2]]) {
+    if (!hits(canvas, x, y)) {
+      problems.push(`the picture is covered at ${Math.round(x)},${Math.round(y)}`);
+    }
+  }
+  const scroller = document.scrollingElement;
+  if (scroller.scrollTop !== 0 || scroller.scrollLeft !== 0) {
+    problems.push(`the page is scrolled to ${scroller.scrollLeft},${scroller.scrollTop}`);
+  }
+  if (scroller.scrollWidth > width + 0.5) {
+    problems.push(`the page is ${scroller.scrollWidth} px wide`);
+  }
+  const game = box(document.getElementById('game'));
+  if (game.height > height + 0.5) {
+    problems.push(`the game is ${game.height} px high in a viewport of ${height}`);
+  }
+  // On a touch screen the picture fills its stage in one direction; elsewhere the next whole
+  // number of device pixels per picture pixel would not fit. The stage and the panel share the
+  // game's box with nothing left over.
+  const s = box(document.getElementById('stage'));
+  const panel = box(document.getElementById('panel'));
+  const ratio = window.devicePixelRatio || 1;
+  const scale = c.width * ratio / 640;
+  const larger = window.zvPage.touchScreen || scale < 1 || !Number.isInteger(scale)
+    ? Math.abs(c.width - s.width) > 1 && Math.abs(c.height - s.height) > 1
+    : (scale + 1) * 640 / ratio <= s.width && (scale + 1) * 480 / ratio <= s.height;
+  if (larger) {
+    problems.push(`the picture ${c.width}x${c.height} does not fill its room ${s.width}x${s.height}`);
+  }
+  const gameStyle = getComputedStyle(document.getElementById('game'));
+  const beside = gameStyle.flexDirection === 'row';
+  const used = beside ? s.width + panel.width : s.height + panel.height;
+  const room = beside
+    ? game.width - parseFloat(gameStyle.paddingLeft) - parseFloat(gameStyle.paddingRight)
+    : game.height - parseFloat(gameStyle.paddingTop) - parseFloat(gameStyle.paddingBottom);
+  if (Math.abs(used - room) > 1) {
+    problems.push(`the picture and the panel use ${used} px of ${room}`);
+  }
+  const text = document.getElementById('large-text');
+  const largeText = { shown: !text.hidden && shown(text), fontSize: 0, lines: [] };
+  if (largeText.shown) {
+    const t = box(text);
+    if (!inside(t)) {
+      problems.push('the large text is outside the viewport');
+    }
+    largeText.fontSize = parseFloat(getComputedStyle(text).fontSize);
+    largeText.lines = [...text.children].filter((line) => {
+      const r = box(line);
+      return r.height > 0 && r.top >= t.top - 0.5 && r.bottom <= t.bottom + 0.5;
+    }).map((line) => line.textContent);
+  }
+  return {
+    problems,
+    canvas: { width: c.width, height: c.height },
+    stage: { width: s.width, height: s.height },
+    beside,
+    largeText,
+  };
+}
