@@ -28,14 +28,18 @@ const stall = (page, ms) => page.evaluate((length) => {
   }
 }, ms);
 
-// Plays `answers` questions from the title screen, each answered with the next of `keys`,
-// running `during(page)` while each verdict's tune plays.
-async function answer(page, keys, during) {
+// Plays questions from the title screen, each answered with the next of `keys`, running
+// `during(page)` while each verdict's tune plays. With `outputReady` each answer waits until the
+// sound output runs (started by the first key, as a player reads the question meanwhile).
+async function answer(page, keys, during, { outputReady = false } = {}) {
   let reads = 1;
   await waitForRead(page, reads);
   for (const key of keys) {
     await page.keyboard.press('x');
     await waitForRead(page, ++reads);
+    if (outputReady) {
+      await page.waitForFunction(() => window.zvCapture.firstFrame !== null, { polling: 20 });
+    }
     await page.keyboard.press(key);
     await during(page);
     await waitForRead(page, ++reads); // the title screen, once the tune has played
@@ -121,7 +125,7 @@ test('tunes keep their time line while the page is held busy 100 ms at a time', 
       await pause(wait);
       await stall(p, 100);
     }
-  });
+  }, { outputReady: true });
   const data = await captured(page);
   const { output, starts } = analyse(data.samples);
   assertWhole(output, 4);
