@@ -17,12 +17,12 @@ constexpr int rate = SquareWaveSynth::sample_rate;
 // look-ahead). About 22 ms.
 constexpr std::int64_t delay_samples =
     2 * SdlAudioOutput::buffer_frames + 2 * SquareWaveSynth::lookahead + 64;
-// While the output is silent, the time line is set again when it has wandered further than
-// this from the device's clock (the device and the monotonic clock never run quite alike).
-constexpr std::int64_t tolerance_samples = 2 * SdlAudioOutput::buffer_frames;
-
 std::int64_t samples_in(std::chrono::steady_clock::duration d) {
     return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * rate / 1'000'000;
+}
+
+std::int64_t length_in_samples(int bytes) {
+    return bytes / static_cast<int>(sizeof(Sint16));
 }
 
 } // namespace
@@ -61,6 +61,16 @@ void SDLCALL SdlAudioOutput::fill(void* self, Uint8* stream, int length) {
     out.request_time_ = std::chrono::steady_clock::now();
     out.request_position_ = out.synth_.position();
     out.requested_ = true;
+    // The samples of this buffer are heard once the buffer before it has played.
+    while (!out.tones_to_hear_.empty() &&
+           out.tones_to_hear_.front().second < out.request_position_ + length_in_samples(length)) {
+        auto [tone, sample] = out.tones_to_hear_.front();
+        out.tones_to_hear_.pop_front();
+        tone.heard = out.request_time_ +
+                     std::chrono::microseconds((sample - out.request_position_ + out.frames_) *
+                                               1'000'000 / rate);
+        out.heard_.push_back(tone);
+    }
     auto* samples = reinterpret_cast<Sint16*>(stream);
     std::size_t left = static_cast<std::size_t>(length) / sizeof(Sint16);
     std::array<float, 512> block;
@@ -90,20 +100,62 @@ void SdlAudioOutput::play(const SoundEntry& entry, QueueTicks now) {
     }
     const auto wall = std::chrono::steady_clock::now();
     SDL_LockAudioDevice(device_);
-    if (synth_.idle()) {
-        // The time line is pinned at the entry's own start, not at `now`: a slow game hands an
-        // entry over a little after its start, and its first edge must still fall on samples
-        // to come, or the tone would lose its first samples.
-        const std::int64_t current = synth_.sample_of(entry.start);
-        const std::int64_t wanted =
-            sample_heard_now(wall) + delay_samples - (synth_.sample_of(now) - current);
-        const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
-        if (current < earliest || std::abs(current - wanted) > tolerance_samples) {
-            synth_.set_origin(entry.start, std::max(wanted, earliest));
+    // The time line is pinned at the entry's own start, not at `now`: a slow game hands an entry
+    // over a little after its start, and its first edge must still fall on samples to come, or
+    // the tone would lose its first samples. It is pinned anew for an entry that does not join
+    // the one before it (a new tune) or once the schedule, pauses included, has run out, so that
+    // each tune starts its delay behind the game afresh even when the device's clock has drifted
+    // from the monotonic one (never before what is already scheduled); within a tune it moves
+    // only for a tone that would come too late.
+    const std::int64_t heard_now = sample_heard_now(wall);
+    const std::int64_t backlog_end = schedule_end_;
+    const std::int64_t current = synth_.sample_of(entry.start);
+    const std::int64_t earliest = synth_.position() + SquareWaveSynth::lookahead;
+    const bool run_out = synth_.position() >= schedule_end_;
+    if (current < earliest || run_out || entry.start != schedule_end_tick_) {
+        const std::int64_t wanted = heard_now + delay_samples - (synth_.sample_of(now) - current);
+        std::int64_t at = std::max(wanted, earliest);
+        if (!run_out) {
+            at = std::max(at, schedule_end_);
         }
+        synth_.set_origin(entry.start, at);
     }
-    synth_.add(entry);
+    schedule_end_tick_ = entry.end();
+    schedule_end_ = synth_.sample_of(entry.end());
+    if (synth_.add(entry) && recording_ && !entry.is_pause()) {
+        const std::int64_t first = synth_.sample_of(entry.start);
+        auto at = [&](std::int64_t sample) {
+            return wall + std::chrono::microseconds((sample - heard_now) * 1'000'000 / rate);
+        };
+        tones_to_hear_.emplace_back(HeardTone{entry.start,
+                                              entry.end(),
+                                              entry.divisor,
+                                              wall,
+                                              at(first),
+                                              at(std::max(backlog_end, heard_now)),
+                                              {}},
+                                    first);
+    }
     SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::record_tones() {
+    if (device_ == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    recording_ = true;
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::vector<SdlAudioOutput::HeardTone> SdlAudioOutput::heard_tones() {
+    if (device_ == 0) {
+        return {};
+    }
+    SDL_LockAudioDevice(device_);
+    std::vector<HeardTone> heard = heard_;
+    SDL_UnlockAudioDevice(device_);
+    return heard;
 }
 
 void SdlAudioOutput::drain(std::chrono::milliseconds limit) {

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace zv::host {
 
@@ -31,6 +33,23 @@ public:
     // Waits, at most `limit`, until what has been scheduled has been heard.
     void drain(std::chrono::milliseconds limit);
 
+    // For the timing tests: from now on, notes for each tone when it was handed over, when
+    // the output then meant it to be heard (on the device's clock as it stood) and expected the
+    // device to be done with what came before, and when the device asked for its first sample
+    // (later than meant when the device's thread falls behind).
+    void record_tones();
+    struct HeardTone {
+        QueueTicks start = 0;
+        QueueTicks end = 0;
+        int divisor = 0;
+        std::chrono::steady_clock::time_point handed{};
+        std::chrono::steady_clock::time_point meant{};
+        // When the device was to be done with what was scheduled before the tone.
+        std::chrono::steady_clock::time_point free{};
+        std::chrono::steady_clock::time_point heard{};
+    };
+    std::vector<HeardTone> heard_tones();
+
 private:
     static void SDLCALL fill(void* self, Uint8* stream, int length);
     // The output sample being heard now, estimated from the last buffer request.
@@ -43,6 +62,13 @@ private:
     std::int64_t request_position_ = 0;
     std::chrono::steady_clock::time_point request_time_{};
     bool requested_ = false;
+    // The output sample at which the last entry scheduled (a pause too) ends.
+    std::int64_t schedule_end_ = 0;
+    QueueTicks schedule_end_tick_ = -1; // the same on the time line
+    // Tones recorded for the timing tests: first samples still to come, and those heard.
+    bool recording_ = false;
+    std::deque<std::pair<HeardTone, std::int64_t>> tones_to_hear_; // with its first sample
+    std::vector<HeardTone> heard_;
 };
 
 } // namespace zv::host

@@ -35,6 +35,9 @@ SdlHost::Library::~Library() {
 SdlHost::SdlHost(const std::string& video_drivers)
     : window_(std::make_unique<SdlWindow>(video_drivers)) {
     SDL_StartTextInput();
+    if (timing_log_.enabled()) {
+        audio_.record_tones();
+    }
 }
 
 SdlHost::~SdlHost() {
@@ -42,10 +45,23 @@ SdlHost::~SdlHost() {
     if (!closed_) {
         audio_.drain(std::chrono::milliseconds(250));
     }
+    timing_log_.write(audio_.heard_tones());
 }
 
 QueueTicks SdlHost::now() {
-    return clock_.now();
+    return run_ahead_.now(clock_.now());
+}
+
+void SdlHost::show(const Frame& frame) {
+    if (window_ == nullptr) {
+        return;
+    }
+    const Frame* picture = run_ahead_.picture(frame, clock_.now());
+    if (picture != nullptr && window_->present(*picture) &&
+        picture->generation != shown_generation_) {
+        shown_generation_ = picture->generation;
+        timing_log_.frame_shown();
+    }
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -108,6 +124,10 @@ void SdlHost::take_pending_events() {
 }
 
 std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
+    // Keys are read on the real clock: it catches up with the game first.
+    if (!wait_until(run_ahead_.caught_up_at(), frame)) {
+        return std::nullopt;
+    }
     for (;;) {
         take_pending_events();
         if (closed_) {
@@ -123,7 +143,7 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
             std::this_thread::sleep_for(windowless_step);
             continue;
         }
-        window_->present(frame);
+        show(frame);
         if (!synth_prepared_) {
             // The first frame is up and no key has come yet: time to get the sound ready.
             SquareWaveSynth::prepare();
@@ -145,17 +165,27 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
         if (closed_) {
             return false;
         }
-        const auto deadline = clock_.time_of(until);
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (clock_.now() >= until || left <= std::chrono::steady_clock::duration::zero()) {
+        // Also when the wait ends at once: the picture is the game's at this point of its
+        // time line, and it is shown now or, the game being ahead, when its time comes.
+        show(frame);
+        const QueueTicks real = clock_.now();
+        if (real >= until) {
             return true;
+        }
+        // Woken for the end of the wait or for a picture that is due before it.
+        QueueTicks wake = until;
+        if (const auto due = run_ahead_.next_picture_due()) {
+            wake = std::max(real + 1, std::min(wake, *due));
+        }
+        const auto left = clock_.time_of(wake) - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) {
+            continue;
         }
         if (window_ == nullptr) {
             std::this_thread::sleep_for(
                 std::min<std::chrono::steady_clock::duration>(left, windowless_step));
             continue;
         }
-        window_->present(frame);
         // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         SDL_Event event;
@@ -187,11 +217,16 @@ bool SdlHost::pause(std::chrono::milliseconds step) {
 }
 
 bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame);
+    if (!wait_until(run_ahead_.sound_wait_end(until), frame)) {
+        return false;
+    }
+    run_ahead_.reached(until);
+    stall_.after_sound_wait();
+    return true;
 }
 
 bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame);
+    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
 }
 
 void SdlHost::play(const SoundEntry& entry) {

@@ -5,8 +5,11 @@
 
 #include "host/host.hpp"
 #include "host/host_clock.hpp"
+#include "host/run_ahead.hpp"
+#include "host/sdl/game_thread_stall.hpp"
 #include "host/sdl/sdl_audio_output.hpp"
 #include "host/sdl/sdl_window.hpp"
+#include "host/sdl/timing_log.hpp"
 
 #include <SDL_events.h>
 
@@ -69,17 +72,23 @@ private:
 
     void handle(const SDL_Event& event);
     void take_pending_events();
+    // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
     bool wait_until(QueueTicks until, const Frame& frame);
+    void show(const Frame& frame);
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;
+    RunAhead run_ahead_;
+    GameThreadStall stall_;
+    TimingLog timing_log_;
     std::unique_ptr<SdlWindow> window_;
     SdlAudioOutput audio_;
     std::deque<KeyEvent> keys_;
     bool closed_ = false;
     bool synth_prepared_ = false;
+    std::uint64_t shown_generation_ = 0;
 };
 
 } // namespace zv::host

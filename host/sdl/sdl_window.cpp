@@ -199,19 +199,20 @@ void SdlWindow::follow_the_frame() {
     }
 }
 
-void SdlWindow::present(const Frame& frame) {
+bool SdlWindow::present(const Frame& frame) {
     follow_the_frame();
     if (!dirty_ && frame.generation == generation_) {
-        return;
+        return false;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-        return;
+        return false;
     }
     paint(frame, surface);
     SDL_UpdateWindowSurface(window_);
     dirty_ = false;
     generation_ = frame.generation;
+    return true;
 }
 
 void SdlWindow::paint(const Frame& frame, SDL_Surface* surface) {

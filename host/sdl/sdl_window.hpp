@@ -23,8 +23,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Shows `frame` when it differs from the picture shown or the window must be repainted.
-    void present(const Frame& frame);
+    // Shows `frame` when it differs from the picture shown or the window must be repainted;
+    // true when it painted.
+    bool present(const Frame& frame);
 
     // The window was exposed or resized: paint again at the next present().
     void invalidate() { dirty_ = true; }

@@ -28,7 +28,8 @@ public:
 
     // Places queue tick `tick` at output sample `sample`:
     // sample_of(t) = sample + floor((t - tick) * 48000 * 2048 / 1193182).
-    // Applies to the entries added from now on; call it only while idle().
+    // Applies to the entries added from now on (those added keep their samples); an entry
+    // placed before the end of the last tone is cut to start there.
     void set_origin(QueueTicks tick, std::int64_t sample);
 
     // The first output sample of queue tick t: a tone from t1 to t2 fills the samples

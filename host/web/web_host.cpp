@@ -7,6 +7,7 @@
 #include "host/web/web_keyboard.hpp"
 #include "host/web/web_records_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,7 +34,8 @@ WebClock start_clock() {
 } // namespace
 
 WebHost::WebHost()
-    : clock_(start_clock()), picture_(static_cast<std::size_t>(Frame::width * Frame::height)) {
+    : clock_(start_clock()), run_ahead_(clock_.is_virtual() ? 0 : RunAhead::default_lead),
+      picture_(static_cast<std::size_t>(Frame::width * Frame::height)) {
     // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
     for (std::size_t i = 0; i < palette.size(); ++i) {
         colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
@@ -42,8 +44,18 @@ WebHost::WebHost()
     fixed_date_ = zv_page_date(&date_.month, &date_.day, &date_.year) != 0;
 }
 
-QueueTicks WebHost::now() {
+QueueTicks WebHost::real_now() {
     return clock_.now(zv_page_now());
+}
+
+QueueTicks WebHost::now() {
+    return run_ahead_.now(real_now());
+}
+
+void WebHost::show(const Frame& frame) {
+    if (const Frame* picture = run_ahead_.picture(frame, real_now())) {
+        present(*picture);
+    }
 }
 
 void WebHost::present(const Frame& frame) {
@@ -77,6 +89,8 @@ void WebHost::take_input() {
 }
 
 std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) {
+    // Keys are read on the real clock: it catches up with the game first.
+    wait_until(run_ahead_.caught_up_at(), frame, state_sound);
     ++reads_;
     zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
     if (reader == KeyReader::line) {
@@ -89,41 +103,53 @@ std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) 
             keys_.pop_front();
             return key;
         }
-        present(frame);
+        show(frame);
         zv_page_wait_for_input(-1);
     }
 }
 
 bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
-    bool shown = false;
+    bool waited = false;
     for (;;) {
+        // Also when the wait ends at once: shown now or, the game being ahead, at its time.
+        show(frame);
         const double now_ms = zv_page_now();
         const double left = clock_.milliseconds_until(until, now_ms);
         if (left <= 0) {
             return true;
         }
-        if (!shown) {
+        if (!waited) {
             zv_page_set_state(state, 0);
-            present(frame);
-            shown = true;
+            waited = true;
+        }
+        double sleep = left;
+        if (const auto due = run_ahead_.next_picture_due()) {
+            sleep = std::min(sleep, std::max(1.0, clock_.milliseconds_until(*due, now_ms)));
         }
         // Whole milliseconds, rounded up, so that the wait never ends just short of `until`.
-        zv_page_sleep(std::ceil(left));
-        clock_.reach(until);
+        zv_page_sleep(std::ceil(sleep));
+        if (sleep >= left) {
+            clock_.reach(until);
+        }
     }
 }
 
 bool WebHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame, state_sound);
+    if (!wait_until(run_ahead_.sound_wait_end(until), frame, state_sound)) {
+        return false;
+    }
+    run_ahead_.reached(until);
+    return true;
 }
 
 bool WebHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(until, frame, state_sleep);
+    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame, state_sleep);
 }
 
 void WebHost::play(const SoundEntry& entry) {
+    // The real clock: the output places the entry by how far ahead of it the entry starts.
     zv_page_play(static_cast<double>(entry.start), entry.divisor, entry.sound_ticks,
-                 entry.silent_ticks, static_cast<double>(now()));
+                 entry.silent_ticks, static_cast<double>(real_now()));
 }
 
 Date WebHost::today() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/host.hpp"
+#include "host/run_ahead.hpp"
 #include "host/web/web_clock.hpp"
 
 #include <array>
@@ -32,12 +33,19 @@ public:
     void say(const Speech& speech) override;
 
 private:
+    // The page's clock, without the run-ahead.
+    QueueTicks real_now();
+    // Shows `frame`, or what RunAhead says is due of the pictures handed over before it.
+    void show(const Frame& frame);
     void present(const Frame& frame);
     void show_line_text(const Frame& frame);
     void take_input();
+    // Waits until the page's clock reaches `until`.
     bool wait_until(QueueTicks until, const Frame& frame, int state);
 
     WebClock clock_;
+    // Sound waits end early only on the real clock; the virtual one keeps the replay's timing.
+    RunAhead run_ahead_;
     bool fixed_date_ = false;
     Date date_;
     std::array<std::uint32_t, 16> colours_{}; // RGBA in memory order

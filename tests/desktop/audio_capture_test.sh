@@ -6,6 +6,10 @@
 # tune's time line, without a gap and without an alias product less than 60 dB below its
 # fundamental. ANALYSIS and ANSWER_KEY name the benchmarks' analysis and answer tools.
 # ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
+# With ZV_TEST_STALL (MS/N) the game's thread is held busy MS milliseconds after every N-th
+# wait for sound: the tunes must come out the same. Every tune's first note must be meant to be
+# heard at most 60 ms after its verdict's picture is shown, or after the capture driver has
+# played what came before it (see first_note_delays).
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 
 tune() { # NAME DIVISOR OCTAVES SOUND SILENT
@@ -36,11 +40,12 @@ answer() {
 
 start_xvfb 1280x1024
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/capture.raw"
+export ZV_TEST_TIMING_LOG="$WORK/timing.log"
 start_game
 answer wrong
 answer right # typed ahead: the question comes once the wrong answer's tune has played
 sleep 1.3    # the right answer's tune lasts 1.0 s
-keys j       # the title screen: leave at once
+keys_ending_game j # the title screen: leave at once
 wait_game 5
 [ "$STATUS" = "0" ] || fail "status $STATUS after j"
 
@@ -53,4 +58,15 @@ summary=$(grep '^summary' "$WORK/analysis.txt")
 alias_db=$(echo "$summary" | awk '{ for (i = 1; i < NF; ++i) if ($i == "worst_alias_db") print $(i + 1) }')
 awk -v a="$alias_db" 'BEGIN { exit !(a <= -60) }' ||
     fail "an alias product only ${alias_db#-} dB below its fundamental: $(cat "$WORK/analysis.txt")"
-echo "PASS: $tunes; $summary"
+[ -s "$WORK/timing.log" ] || fail "no timing log"
+first_note_delays "$WORK/timing.log" 16070,10847 >"$WORK/delays.txt"
+[ "$(wc -l <"$WORK/delays.txt")" = 2 ] || fail "expected two first notes: $(cat "$WORK/delays.txt")"
+delays=$(cut -d' ' -f1 "$WORK/delays.txt" | paste -sd ' ')
+behind=$(cut -d' ' -f2 "$WORK/delays.txt" | paste -sd ' ')
+asked=$(cut -d' ' -f3 "$WORK/delays.txt" | paste -sd ' ')
+for d in $behind; do
+    # Negative when the note comes before its picture is up (a slow paint: the sanitizer build).
+    awk -v d="$d" 'BEGIN { exit !(d <= 60) }' ||
+        fail "a first note $d ms behind its picture (bar 60 ms); from the picture $delays, behind $behind"
+done
+echo "PASS: $tunes; $summary; first_note_delay_ms $delays behind_picture_ms $behind device_asked_ms $asked${ZV_TEST_STALL:+; stalls $ZV_TEST_STALL}"

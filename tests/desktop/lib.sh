@@ -12,7 +12,6 @@ start_xvfb() {
     local size=${1:-1600x1200}
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
     WORK=$(mktemp -d)
-    exec 7> >(cat >"$WORK/displayfd")
     Xvfb -displayfd 8 -screen 0 "${size}x24" -nolisten tcp -noreset 8>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
@@ -27,6 +26,8 @@ start_xvfb() {
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
+    [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"
 }
 
@@ -37,18 +38,42 @@ start_game() {
         env --default-signal=INT,TERM "$GAME" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --name '^ZELVORANTIQUEMBRASOL$' 2>/dev/null | head -n1) || true
-        [ -n "$WINDOW" ] && break
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "the game's window did not appear: $(cat "$WORK/game.err")"
+    WINDOW=""
+    wait_for_window ||
+        fail "the game's window did not appear: $(cat "$WORK/game.err")"
     sleep 0.3 # first frame
 }
 
-# Sends keys (xdotool key names) to the game, one after another.
+# Waits up to 10 s for the game's window to be on the screen and sets WINDOW. Only a window of
+# this game's process counts: an earlier game's window may still be going away, and its id
+# would be gone by the time a key is sent to it.
+wait_for_window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --pid "$GAME_PID" --name '^ZELVORANTIQUEMBRASOL$' \
+            2>/dev/null | head -n1) || true
+        if [ -n "$id" ]; then
+            WINDOW=$id
+            return 0
+        fi
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Sends keys (xdotool key names) to the game, one after another, once its window is there.
 keys() {
+    xwininfo -id "$WINDOW" >/dev/null 2>&1 || wait_for_window ||
+        fail "no game window to send $* to: $(cat "$WORK/game.err")"
     xdotool key --window "$WINDOW" --delay 30 "$@"
+}
+
+# Sends keys the last of which ends the game at once: its window may be gone before xdotool
+# has released that key, which is no failure.
+keys_ending_game() {
+    keys "$@" 2>"$WORK/keys.err" && return 0
+    grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
 }
 
 # Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
@@ -64,6 +89,18 @@ wait_game() {
         fi
         sleep 0.01
     done
+}
+
+# The delays in milliseconds from each verdict's picture to its tune's first note (a tone of a
+# divisor in $2, a comma-separated list), one line each, from the host's timing log
+# (ZV_TEST_TIMING_LOG): the picture is the first one shown after the note was handed over, the
+# note's time the one the output meant it to be heard at. Three figures: from the picture; from
+# the picture or, if later, from the end of the sound before the note on the device (SDL's disk
+# driver, which the capture tests use, falls a few per cent behind the clock while it plays, more
+# on a busy machine, so a tune typed ahead may wait for the one before it); and from the picture
+# to the device's asking for the note (which adds the driver's lateness since the hand-over).
+first_note_delays() {
+    awk -v firsts="$2" -f "$(dirname "${BASH_SOURCE[0]}")/first_note_delays.awk" "$1"
 }
 
 # The window's picture, scaled back to 640 x 480, as an 8-bit PNG.

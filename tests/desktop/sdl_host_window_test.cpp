@@ -340,10 +340,16 @@ TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_FALSE(host.has_audio());
     const zv::QueueTicks t = host.now();
-    host.play({t, 4017, 102, 14});
+    host.play({t, 4017, 290, 10});
     const auto start = Clock::now();
-    EXPECT_TRUE(host.wait_for_sound(t + 116 - 10, test_pattern()));
-    EXPECT_GE(Clock::now() - start, 170ms); // 106 queue ticks are 182 ms
+    // 290 queue ticks are 498 ms; the wait for sound may end the run-ahead lead (146 ticks,
+    // 251 ms) before, and the host's time line then stands at its end.
+    EXPECT_TRUE(host.wait_for_sound(t + 290, test_pattern()));
+    EXPECT_GE(Clock::now() - start, 240ms);
+    EXPECT_GE(host.now(), t + 290);
+    // Any other wait lets the real clock catch up first.
+    EXPECT_TRUE(host.sleep_until(t + 280, test_pattern()));
+    EXPECT_GE(Clock::now() - start, 490ms);
 }
 
 // Runs of loud samples (above half the amplitude), an isolated quiet sample at a zero

@@ -98,7 +98,7 @@ lines=$(grep -c '"command"\|"speak"' "$log")
 keys x
 sleep 0.5
 [ "$(grep -c '"command"\|"speak"' "$log")" = "$lines" ] || fail "the game spoke while speech was off"
-keys 0 j
+keys_ending_game 0 j
 wait_game 3
 [ "$STATUS" = "0" ] || fail "status $STATUS"
 [ ! -s "$WORK/game.err" ] || fail "unexpected messages: $(cat "$WORK/game.err")"

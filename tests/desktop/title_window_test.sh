@@ -16,7 +16,7 @@ diff=$(differing_pixels "$WORK/window.png" "$WORK/replay.png")
 [ "$diff" = "0" ] || fail "window and replay shot differ in $diff pixels"
 
 start=$(date +%s%N)
-keys j
+keys_ending_game j
 wait_game 2
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$STATUS" = "0" ] || fail "after j: status $STATUS"

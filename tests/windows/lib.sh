@@ -67,13 +67,15 @@ install_game() {
 }
 
 # Starts the game under Wine from its own folder (as a double click does) and waits for its
-# window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE is a Linux path,
-# handed to the game as the Windows path of the same file.
+# window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE and
+# ZV_TEST_TIMING_LOG are Linux paths, handed to the game as the Windows paths of the same files.
 start_game() {
-    local capture=${SDL_DISKAUDIOFILE:-}
+    local capture=${SDL_DISKAUDIOFILE:-} timing=${ZV_TEST_TIMING_LOG:-}
     [ -n "$capture" ] && capture=$(winepath -w "$capture")
+    [ -n "$timing" ] && timing=$(winepath -w "$timing")
     (cd "$(dirname "$GAME")" &&
-        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture exec wine "$GAME" \
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture \
+            ZV_TEST_TIMING_LOG=$timing exec wine "$GAME" \
             >"$WORK/game.out" 2>"$WORK/game.err") &
     GAME_PID=$!
     # X may give the new window the id of an earlier game's: no window is excluded.
@@ -108,5 +110,6 @@ cleanup() {
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/" 2>/dev/null
     rm -rf "$WORK"
 }

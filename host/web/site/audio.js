@@ -1,7 +1,7 @@
 // The sound output of the page: an AudioWorklet that runs the game's square-wave synthesiser
 // (synth.wasm, the same C++ as the desktop's) at 48 kHz, behind a gain node for the mute
-// button. Browsers start sound only after a key or a tap: start() is called from those; tones
-// handed over before the output runs are not heard.
+// button. Browsers start sound only after a key or a tap: start() is called from those. Tones
+// handed over before the output runs are kept and handed on, on their time line, once it runs.
 'use strict';
 
 class ZvAudioOutput {
@@ -13,6 +13,7 @@ class ZvAudioOutput {
     this.gain = null;
     this.muted = false;
     this.quietTimer = null;
+    this.early = []; // tones handed over before the output was ready
   }
 
   start() {
@@ -49,8 +50,19 @@ class ZvAudioOutput {
       this.node.connect(this.gain);
       this.gain.connect(context.destination);
       this.node.port.onmessage = () => this.quiet(); // the worklet has gone silent
+      // The tones kept meanwhile, as if handed over all at once when the first one was: the
+      // first starts now and the rest follow it on the tune's time line.
+      const early = this.early;
+      this.early = [];
+      for (const entry of early) {
+        this.node.port.postMessage({ ...entry, now: early[0].now });
+      }
       this.quiet();
-    }).catch((error) => console.error('sound output:', error));
+    }).catch((error) => {
+      this.context = null; // the game runs silent; nothing more is kept
+      this.early = [];
+      console.error('sound output:', error);
+    });
   }
 
   setMuted(muted) {
@@ -63,6 +75,9 @@ class ZvAudioOutput {
   // One scheduled tone or pause; `now` is the host's queue tick when it is handed over.
   play(start, divisor, soundTicks, silentTicks, now) {
     if (!this.node) {
+      if (this.context) {
+        this.early.push({ start, divisor, soundTicks, silentTicks, now });
+      }
       return;
     }
     clearTimeout(this.quietTimer);

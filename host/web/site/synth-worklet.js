@@ -2,14 +2,13 @@
 // small WebAssembly module, fed with the scheduled tones and asked for every block of output.
 'use strict';
 
-// The synthesiser's look-ahead in samples; how far behind the block being rendered a tone that
-// starts now is placed: about 43 ms, so that the next note of a tune, which the game hands over
-// a little before the last one ends, still finds its start ahead of what has been rendered when
-// the page's timers run late (a busy machine); how far the time line may wander from there
-// before it is set again while the output is silent.
+// The synthesiser's look-ahead in samples, and how far behind the block being rendered a tone
+// that starts now is placed: 256 samples (two blocks, about 5 ms), room for the message to reach
+// this thread. The host hands each next note of a tune over well ahead of its start, so a late
+// timer on the page's thread needs no room here; a tune's first note that still comes late
+// starts at the first sample to come, and the rest of the tune follows it on its time line.
 const lookahead = 32;
-const margin = 2048;
-const tolerance = 2048;
+const margin = 256;
 
 class ZvSynthProcessor extends AudioWorkletProcessor {
   constructor(options) {
@@ -27,6 +26,8 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     this.silent = true; // nothing to render: the output block stays as given, silent
     this.base = null; // the output frame of the synthesiser's sample 0
     this.waiting = [];
+    this.scheduleEnd = 0; // the sample at which the last entry scheduled (a pause too) ends
+    this.scheduleEndTick = -1; // the same on the time line
     this.port.onmessage = (event) => {
       if (this.base === null) {
         this.waiting.push(event.data);
@@ -38,16 +39,24 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
 
   schedule(entry) {
     const synth = this.synth;
-    if (synth.zv_synth_idle()) {
-      // The time line is pinned at the entry's own start, so that an entry handed over a little
-      // after its start still has its first edge on samples to come.
-      const current = synth.zv_synth_sample_of(entry.start);
+    // The time line is pinned at the entry's own start, so that an entry handed over a little
+    // after its start still has its first edge on samples to come. It is pinned anew for an entry
+    // that does not join the one before it (a new tune) or once the schedule, pauses included, has
+    // run out, so that each tune starts `margin` behind the game afresh (never before what is
+    // already scheduled); within a tune it moves only for a tone that would come too late.
+    const current = synth.zv_synth_sample_of(entry.start);
+    const earliest = synth.zv_synth_position() + lookahead;
+    const runOut = synth.zv_synth_position() >= this.scheduleEnd;
+    if (current < earliest || runOut || entry.start !== this.scheduleEndTick) {
       const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
-      const earliest = synth.zv_synth_position() + lookahead;
-      if (current < earliest || Math.abs(current - wanted) > tolerance) {
-        synth.zv_synth_set_origin(entry.start, Math.max(wanted, earliest));
+      let at = Math.max(wanted, earliest);
+      if (!runOut) {
+        at = Math.max(at, this.scheduleEnd);
       }
+      synth.zv_synth_set_origin(entry.start, at);
     }
+    this.scheduleEndTick = entry.start + entry.soundTicks + entry.silentTicks;
+    this.scheduleEnd = synth.zv_synth_sample_of(this.scheduleEndTick);
     synth.zv_synth_add(entry.start, entry.divisor, entry.soundTicks, entry.silentTicks);
     this.silent = false;
   }
