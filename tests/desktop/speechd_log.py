@@ -16,6 +16,7 @@ DATA = re.compile(r"speechd:\s+\d+:DATA:\|([^\r]*)")
 QUEUED = re.compile(r"speechd:\s+Queueing message \|(.*)\| with priority (\d+)$", re.S)
 INCOMING = re.compile(r"speechd:\s+Incoming text: \|(.*)\|$", re.S)
 MARK = re.compile(r"speechd:\s+INDEX MARK: (__spd_\w+)")
+MARK_TAG = re.compile(r'<mark name="[^"]*"/>')
 
 
 def entries(lines):
@@ -53,7 +54,9 @@ def fates(lines):
         if m:
             text = m.group(1)
             if text.startswith("<speak>") and text.endswith("</speak>"):
-                text = html.unescape(text[len("<speak>"):-len("</speak>")])
+                # The server puts index marks of its own after each sentence ("A. Grandes").
+                text = MARK_TAG.sub("", text[len("<speak>"):-len("</speak>")])
+                text = html.unescape(text)
             # The first queued message of that text is being synthesised; the queued ones before
             # it were dropped by the server.
             for message in messages:
