@@ -78,6 +78,11 @@ else
     [ -e /.config ] && root_config_before=1 || root_config_before=0
     chmod 711 "$WORK"
     mkdir -m 777 "$WORK/cwd" "$WORK/cwd/Desktop" # a desktop relative to the working folder
+    # The sanitizers' suppressions may lie where that user cannot read them: it gets a copy.
+    if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+        install -m 644 "${BASH_REMATCH[1]}" "$WORK/lsan.supp"
+        export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$WORK/lsan.supp}
+    fi
     (cd "$WORK/cwd" && SDL_AUDIODRIVER=dummy env -u HOME -u XDG_CONFIG_HOME \
         --default-signal=INT,TERM setpriv --reuid="$uid" --regid="$uid" --clear-groups \
         "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &

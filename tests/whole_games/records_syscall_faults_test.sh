@@ -144,6 +144,12 @@ PY
     fi
     return 0
 }
+# The sanitizers' runtime makes calls of its own on other threads, so the held call is not the
+# trace's last line and each case would wait out its delay: the kills are left to the normal build.
+if ldd "$REPLAY" 2>/dev/null | grep -q 'libasan'; then
+    echo "ok: kills left to the build without the sanitizers"
+    exit 0
+fi
 kills=0
 declare -A fixtures=(
     [no-mark]="$old"
