@@ -226,6 +226,16 @@ int WindowsRecordsFile::flush() {
 }
 
 int WindowsRecordsFile::truncate(std::uint64_t length) {
+    // A file already of that length is left alone: Wine sets an end that is not below the
+    // current one by writing a byte there, which a full disk refuses, and so a line whose write
+    // failed without a byte stored would look as if it could not be taken away again.
+    LARGE_INTEGER now{};
+    if (!GetFileSizeEx(handle(), &now)) {
+        return last_error_number();
+    }
+    if (static_cast<std::uint64_t>(now.QuadPart) == length) {
+        return 0;
+    }
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
     return SetFileInformationByHandle(handle(), FileEndOfFileInfo, &end, sizeof end)

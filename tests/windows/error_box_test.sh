@@ -91,4 +91,15 @@ box_says 61 \
     "RECORDS.TXT is unchanged."
 cmp -s "$WORK/records.before" "$DESKTOP/RECORDS.TXT" || fail "61: RECORDS.TXT changed"
 echo "61: box and standard error as expected, the file unchanged"
-echo "PASS: the error box explains 76, 75 and 61 in Spanish and English; the file unchanged"
+
+# A full disk with ten bytes left in the file's last page: the line's start goes in, the rest
+# does not, and the file is cut back to its old length.
+rm -f "$DESKTOP/filler" "$DESKTOP/RECORDS.TXT"
+head -c 4086 < <(yes "$old"$'\r') >"$DESKTOP/RECORDS.TXT"
+cp "$DESKTOP/RECORDS.TXT" "$WORK/records.before"
+cat /dev/zero >"$DESKTOP/filler" 2>/dev/null || true
+play_and_read_box 61 6
+box_says 61 "RECORDS.TXT queda como estaba." "RECORDS.TXT is unchanged."
+cmp -s "$WORK/records.before" "$DESKTOP/RECORDS.TXT" || fail "61: a part line was left in RECORDS.TXT"
+echo "61: the start of the line that went in was taken away again"
+echo "PASS: the error box explains 76, 75 and 61 in Spanish and English; the file unchanged, also after part of a line went in"
