@@ -14,6 +14,9 @@ class ZvAudioOutput {
     this.muted = false;
     this.quietTimer = null;
     this.early = []; // tones handed over before the output was ready
+    // How far behind the block being rendered a tune's first note is placed, in samples; 0 for
+    // the worklet's own. A game on the tests' virtual clock hands notes over without a lead.
+    this.margin = 0;
   }
 
   start() {
@@ -43,7 +46,7 @@ class ZvAudioOutput {
         numberOfInputs: 0,
         numberOfOutputs: 1,
         outputChannelCount: [1],
-        processorOptions: { module },
+        processorOptions: { module, margin: this.margin },
       });
       this.gain = context.createGain();
       this.gain.gain.value = this.muted ? 0 : 1;

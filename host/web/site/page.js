@@ -363,6 +363,11 @@ try {
   // ---- What the host calls ------------------------------------------------------------------
 
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
+  if (testHooks && testHooks.startTick >= 0) {
+    // On the virtual clock the host has no lead: each next note comes with a queue tail of
+    // about 17 ms, so the tune starts 43 ms behind, as the page did before the lead.
+    sound.margin = 2048;
+  }
 
   const page = {
     touchScreen,

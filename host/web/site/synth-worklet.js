@@ -18,6 +18,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
       env: { emscripten_notify_memory_growth() {} },
     });
     this.synth = instance.exports;
+    this.margin = options.processorOptions.margin || margin;
     if (this.synth._initialize) {
       this.synth._initialize();
     }
@@ -48,7 +49,7 @@ class ZvSynthProcessor extends AudioWorkletProcessor {
     const earliest = synth.zv_synth_position() + lookahead;
     const runOut = synth.zv_synth_position() >= this.scheduleEnd;
     if (current < earliest || runOut || entry.start !== this.scheduleEndTick) {
-      const wanted = currentFrame - this.base + margin - (synth.zv_synth_sample_of(entry.now) - current);
+      const wanted = currentFrame - this.base + this.margin - (synth.zv_synth_sample_of(entry.now) - current);
       let at = Math.max(wanted, earliest);
       if (!runOut) {
         at = Math.max(at, this.scheduleEnd);
