@@ -94,8 +94,7 @@ def link_inputs(path):
     with open(path, encoding="utf-8", errors="replace") as text:
         for line in text:
             for found in pattern.findall(line):
-                # Only files: the compiler's own messages (a system library being built into its
-                # cache on a first run) name paths too.
+                # Only files: other lines of the linker's output may name paths that are none.
                 if os.path.isfile(found):
                     inputs.add(os.path.normpath(found))
     return inputs
