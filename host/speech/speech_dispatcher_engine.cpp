@@ -8,7 +8,9 @@
 #include <libspeechd.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace zv::host {
@@ -55,6 +57,15 @@ public:
             library_.close(connection_);
         }
         // The library stays loaded: its own threads or handlers may still refer to it.
+    }
+
+    // A service that goes away must not end the game: a write to its closed socket fails with
+    // EPIPE on this thread instead of raising SIGPIPE.
+    void prepare_thread() override {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     }
 
     bool connect(std::string& why) override {
