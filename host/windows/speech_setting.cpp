@@ -80,9 +80,11 @@ std::optional<bool> load_speech_setting(const std::filesystem::path& file) {
 bool store_speech_setting(const std::filesystem::path& file, bool on) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    // The file beside is made afresh (whatever stood there removed) and is renamed over the
-    // setting only once it is whole, so a failed write never leaves half a setting.
+    // The file beside is made afresh (whatever stood there removed, also when read-only) and is
+    // renamed over the setting only once it is whole, so a failed write never leaves half a
+    // setting.
     const std::filesystem::path partial = file.wstring() + L".new";
+    SetFileAttributesW(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(partial.c_str());
     Handle beside(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
