@@ -486,9 +486,6 @@ try {
       fitPicture();
       document.getElementById('play-again').focus();
     },
-    ready() {
-      showRecords();
-    },
   };
   window.zvPage = page;
 
@@ -628,14 +625,14 @@ try {
     },
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
-      page.ready();
     },
   };
 
   // The page's controls and the records list come after the game's first picture, and so does
-  // the offline worker.
+  // the offline worker: the module is running by then.
   function afterFirstFrame() {
     document.body.classList.remove('starting');
+    showRecords(); // the records store opens after the picture, not on its way
     fitPicture();
     focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
