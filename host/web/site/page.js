@@ -364,9 +364,10 @@ try {
 
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
   if (testHooks && testHooks.startTick >= 0) {
-    // On the virtual clock the host has no lead: each next note comes with a queue tail of
-    // about 17 ms, so the tune starts 43 ms behind, as the page did before the lead.
-    sound.margin = 2048;
+    // On the virtual clock the host has no lead, and a late timer is never made up: the game
+    // falls behind the output by every late wake-up of a tune. So the tune starts 250 ms
+    // behind, as much as the real clock's lead, and keeps its time line on a loaded machine.
+    sound.margin = 12000;
   }
 
   const page = {
