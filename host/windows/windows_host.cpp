@@ -32,8 +32,8 @@ std::string utf8(const std::wstring& text) {
 WindowsHost::WindowsHost()
     : speech_setting_(user_speech_setting_file()),
       speech_(make_system_speech_engine(),
-              (speech_setting_ ? load_speech_setting(*speech_setting_) : std::nullopt)
-                  .value_or(screen_reader_running())) {}
+              speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
+                                                 : std::nullopt)) {}
 
 void WindowsHost::toggle_speech() {
     speech_.switch_to(!speech_.on());

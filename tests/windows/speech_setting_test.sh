@@ -73,13 +73,18 @@ wait_speaking() {
 silent() {
     [ ! -s "$log" ] || fail "$1: the game spoke: $(cat "$log")"
 }
+# Waits for the setting to say $1: the game writes it after it has handed the switch to speech.
+wait_setting() {
+    for _ in $(seq 250); do [ "$(cat "$setting" 2>/dev/null)" = "$1" ] && return; sleep 0.02; done
+    fail "$2: the setting was not kept: $(cat "$setting" 2>&1)"
+}
 
 start
 silent "no setting, no screen reader"
 [ ! -e "$folder" ] || fail "the setting's folder was made before any switch"
 keys ctrl+alt+s
 wait_speaking "switched on"
-[ "$(cat "$setting")" = on ] || fail "the setting was not kept: $(cat "$setting" 2>&1)"
+wait_setting on "switched on"
 [ "$(ls "$folder")" = speech ] || fail "left beside the setting: $(ls "$folder")"
 leave
 start
@@ -87,8 +92,7 @@ wait_speaking "started again with the setting on"
 head -n 1 "$log" | grep -q "^speak .*ZELVORANTIQUEMBRASOL?" ||
     fail "started with speech on, the game did not begin with the title: $(cat "$log")"
 keys ctrl+alt+s
-for _ in $(seq 200); do grep -q "^speak Voz desactivada" "$log" && break; sleep 0.02; done
-[ "$(cat "$setting")" = off ] || fail "the setting 'off' was not kept: $(cat "$setting" 2>&1)"
+wait_setting off "switched off"
 leave
 start
 silent "started again with the setting off"
@@ -100,7 +104,7 @@ start
 silent "a damaged setting without a screen reader"
 keys ctrl+alt+s
 wait_speaking "switched on over a damaged setting"
-[ "$(cat "$setting")" = on ] || fail "the damaged setting was not replaced"
+wait_setting on "switched on over a damaged setting"
 leave
 printf 'o\0n' >"$setting"
 start
