@@ -176,19 +176,44 @@ bool owned_by_this_user(HANDLE file) {
     return own;
 }
 
-// Deletes `file` when it is a plain file of this user with one name that no one has open.
-void remove_if_own_copy(const std::filesystem::path& file) {
+// The full path the system gives for an open file or folder, with every link on the way
+// resolved.
+std::optional<std::wstring> final_path(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+// Deletes the file `name` in `folder` (whose final path is `folder_path`) when it is a plain
+// file of this user with one name that no one has open.
+void remove_if_own_copy(const std::filesystem::path& folder, const std::wstring& folder_path,
+                        const std::wstring& name) {
     // No sharing: a copy that its game still has open is not opened. The link itself is opened,
-    // never what it leads to; a folder is not opened at all.
-    HANDLE handle = CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // never what it leads to, and a folder is not opened at all, where the system can; where it
+    // opens what a link leads to (Wine, for a link of the file system beneath), the final path
+    // tells: it is not the folder's with this name.
+    HANDLE handle =
+        CreateFileW((folder / name).c_str(), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return;
     }
+    const std::wstring separator = folder_path.ends_with(L'\\') ? L"" : L"\\";
     BY_HANDLE_FILE_INFORMATION info{};
     constexpr DWORD not_plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     if (GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & not_plain) == 0 &&
-        info.nNumberOfLinks == 1 && owned_by_this_user(handle)) {
+        info.nNumberOfLinks == 1 && final_path(handle) == folder_path + separator + name &&
+        owned_by_this_user(handle)) {
         FILE_DISPOSITION_INFO on_close{};
         on_close.DeleteFile = TRUE;
         SetFileInformationByHandle(handle, FileDispositionInfo, &on_close, sizeof on_close);
@@ -400,12 +425,23 @@ void WindowsRecordsFile::remove_leftovers() {
         names.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    HANDLE listing = CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const auto folder_path = final_path(listing);
+    CloseHandle(listing);
+    if (!folder_path) {
+        return;
+    }
     for (const std::wstring& name : names) {
         const auto text = ascii(name);
         const auto process = text ? records_copy_process(*text, windows_copy_ending) : std::nullopt;
         // A copy under this game's number is an earlier process's: this one builds none now.
         if (process && (*process == GetCurrentProcessId() || !process_running(*process))) {
-            remove_if_own_copy(folder_ / name);
+            remove_if_own_copy(folder_, *folder_path, name);
         }
     }
 }
