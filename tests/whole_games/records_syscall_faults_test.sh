@@ -121,12 +121,7 @@ kill_at() {
         return 1 # no such call
     fi
     kill -KILL "$pid"
-    # The game is gone once strace has seen it die (and reaped it); strace would then sit out
-    # the rest of the delay.
-    for _ in $(seq 500); do
-        grep -q '+++ killed by SIGKILL' "$dir/trace" && break
-        sleep 0.01
-    done
+    # The game is gone; strace would sit out the rest of the delay.
     kill -KILL "$tracer" 2>/dev/null || true
     { wait "$tracer"; } 2>/dev/null || true
     [ "$before" = missing ] || printf '%s' "$before" >"$dir/old"

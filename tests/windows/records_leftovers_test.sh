@@ -41,12 +41,13 @@ kill_at() {
     [ -n "$pid" ] || fail "$call #$n was never held: $(tail -n 3 "$WORK/trace")"
     [[ "$held" == *.win.new\>* ]] || fail "$call #$n is not the copy's: $held"
     kill -KILL "$pid"
-    for _ in $(seq 500); do
-        grep -q '+++ killed by SIGKILL' "$WORK/trace" && break
-        sleep 0.01
-    done
+    # strace would sit out the rest of the delay.
     kill -KILL "$tracer" 2>/dev/null || true
     { wait "$tracer"; } 2>/dev/null || true
+    for _ in $(seq 1000); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
     local left
     left=$(copies)
     [ -n "$left" ] || fail "killed at $call #$n: no copy was left beside the file"
