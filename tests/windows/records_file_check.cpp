@@ -2,7 +2,8 @@
 // scratch folder given as its one argument. Appending through the Windows file API keeps the
 // end-of-file mark rule; a missing folder is error 76 and is not created; a file another
 // handle has locked or holds unshared is waited for, then error 75 with the file unchanged; the
-// Windows error codes map to 76, 75 and 61. Given two more folders, on a full and on a
+// Windows error codes map to 76, 75 and 61; the next write removes the copies that killed games
+// left beside the file, and nothing else. Given two more folders, on a full and on a
 // read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
 // one is 75. Prints one line a case and "N passed, N failed".
 //
