@@ -80,6 +80,37 @@ function samePicture(actual, expected) {
 
 // Each step is { script: a replay script line, act: async (page) => the same key on the page }.
 // Returns the replay run (its folder is removed by the caller) and the number of comparisons.
+// From now on the page keeps the picture on the canvas at the start of each wait for sound, as
+// it is then: a loaded machine may have moved on by the time the test looks.
+async function recordSoundWaitPictures(page) {
+  await page.evaluate(() => {
+    const pageApi = window.zvPage;
+    if (!pageApi.zvSetState) {
+      pageApi.zvSetState = pageApi.setState;
+      pageApi.setState = function (state, reads) {
+        if (state === 'sound' && window.zvSoundWaitPictures) {
+          const canvas = document.getElementById('screen');
+          window.zvSoundWaitPictures.push(canvas.getContext('2d').getImageData(0, 0, 640, 480).data);
+        }
+        return pageApi.zvSetState.call(this, state, reads);
+      };
+    }
+    window.zvSoundWaitPictures = [];
+  });
+}
+
+// The pictures kept at the waits for sound since recordSoundWaitPictures(), as RGB bytes.
+async function soundWaitPictures(page) {
+  const pictures = await page.evaluate(() => window.zvSoundWaitPictures.splice(0).map((data) => {
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) {
+      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    }
+    return btoa(text);
+  }));
+  return pictures.map((rgb) => Buffer.from(rgb, 'base64'));
+}
+
 export async function playGame(page, steps, replayOptions = {}) {
   const run = replay(tool, steps.map((step) => step.script), { shots: true, ...replayOptions });
   const names = new Set(run.shotNames());
@@ -95,17 +126,24 @@ export async function playGame(page, steps, replayOptions = {}) {
     if (steps[i].before) {
       await steps[i].before(page);
     }
-    await steps[i].act(page);
     const waits = [...names].filter((name) => name.startsWith(`${label}-w`));
+    if (waits.length > 0) {
+      await recordSoundWaitPictures(page);
+    }
+    await steps[i].act(page);
     if (waits.length > 0) {
       await page.waitForFunction((wanted) => {
         const data = document.documentElement.dataset;
-        return Number(data.zvReads) > wanted || data.zvState === 'sound' || data.zvState === 'ended';
+        return Number(data.zvReads) > wanted || window.zvSoundWaitPictures.length > 0 ||
+          data.zvState === 'ended';
       }, { polling: 10 }, n);
-      const pixels = await canvasPixels(page);
+      const pictures = await soundWaitPictures(page);
       const expected = waits.map((name) => run.shot(name));
-      assert.ok(expected.some((shot) => Buffer.compare(shot, pixels) === 0),
-        `the waits for sound after key read ${n}: ${samePicture(pixels, expected[0])}`);
+      assert.ok(pictures.length > 0, `the waits for sound after key read ${n}: none seen`);
+      for (const pixels of pictures) {
+        assert.ok(expected.some((shot) => Buffer.compare(shot, pixels) === 0),
+          `the waits for sound after key read ${n}: ${samePicture(pixels, expected[0])}`);
+      }
       ++compared;
     }
   }
