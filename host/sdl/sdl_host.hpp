@@ -75,6 +75,9 @@ private:
     // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
     bool wait_until(QueueTicks until, const Frame& frame);
     void show(const Frame& frame);
+    // Tells RunAhead of `frame` (when it was handed over) without painting it: the next wait
+    // or key read paints it.
+    void note_picture(const Frame& frame);
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 
