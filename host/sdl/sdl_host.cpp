@@ -245,6 +245,10 @@ bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
     return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
 }
 
+void SdlHost::sound_starts(const Frame& frame) {
+    show(frame);
+}
+
 void SdlHost::play(const SoundEntry& entry) {
     audio_.play(entry, clock_.now());
 }

@@ -34,6 +34,8 @@ public:
     bool wait_for_sound(QueueTicks until, const Frame& frame) override;
     bool sleep_until(QueueTicks until, const Frame& frame) override;
     void play(const SoundEntry& entry) override;
+    // Shows `frame` (as RunAhead says) before the sound starts.
+    void sound_starts(const Frame& frame) override;
     Date today() override;
     void close_display() override;
     // Prints the report on standard error.
