@@ -5,30 +5,16 @@
 # player's setting says off. The speech server is the test's own (ssip_server.py). GAME names
 # the program.
 . "$(dirname "$0")/lib.sh"
-command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed (dbus)"
+. "$(dirname "$0")/speech_services.sh"
 [ -x /usr/libexec/at-spi-bus-launcher ] || fail "the AT-SPI bus launcher is not installed (at-spi2-core)"
 
-if [ -z "${ZV_SESSION_HOME:-}" ]; then
-    # Again, inside a D-Bus session of its own, with a home of its own: the AT-SPI bus keeps
-    # the screen reader's state in the user's dconf database.
-    session_home=$(mktemp -d)
-    status=0
-    env ZV_SESSION_HOME="$session_home" HOME="$session_home" XDG_CONFIG_HOME="$session_home/.config" \
-        XDG_RUNTIME_DIR="$session_home" dbus-run-session -- bash "$0" || status=$?
-    rm -rf "$session_home"
-    exit "$status"
-fi
+# Again, inside a D-Bus session of its own, with a home of its own.
+run_in_private_session "$0"
 start_xvfb 1280x1024
 export TEST_HOME="$WORK/home" XDG_CONFIG_HOME=
 setting="$TEST_HOME/.config/zelvorantiquembrasol/speech"
 log="$WORK/ssip.log"
-python3 "$(dirname "$0")/ssip_server.py" --socket "$WORK/ssip.sock" --log "$log" --seconds 60 &
-SERVER_PID=$!
-trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do [ -S "$WORK/ssip.sock" ] && break; sleep 0.05; done
-[ -S "$WORK/ssip.sock" ] || fail "the test's speech server did not start"
-touch "$log"
-export SPEECHD_ADDRESS="unix_socket:$WORK/ssip.sock"
+start_test_speech_server 60
 
 screen_reader() {
     dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \

@@ -8,18 +8,13 @@
 # switches it off and says so; the setting is kept. Without any server, with speech on, a whole game plays as before and standard error
 # says so once. GAME, REPLAY, ANSWER_KEY and SPOKEN_QUESTION name the programs.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/speech_services.sh"
 start_xvfb 1280x1024
 
 export TEST_HOME="$WORK/home" XDG_CONFIG_HOME=
 setting="$TEST_HOME/.config/zelvorantiquembrasol/speech"
 log="$WORK/ssip.log"
-python3 "$(dirname "$0")/ssip_server.py" --socket "$WORK/ssip.sock" --log "$log" --seconds 50 &
-SERVER_PID=$!
-trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do [ -S "$WORK/ssip.sock" ] && break; sleep 0.05; done
-[ -S "$WORK/ssip.sock" ] || fail "the test's speech server did not start"
-touch "$log"
-export SPEECHD_ADDRESS="unix_socket:$WORK/ssip.sock"
+start_test_speech_server 50
 
 # The texts spoken (one a line) and the number of commands so far.
 spoken() { python3 -c 'import json,sys

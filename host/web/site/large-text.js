@@ -45,7 +45,9 @@ class ZvLargeText {
 
   // Where the screen's text is longer than the panel, the newest line stays in sight.
   showLast() {
-    this.panel.scrollTop = this.panel.scrollHeight;
+    if (this.shown) { // reading the height lays the page out: not for a hidden panel
+      this.panel.scrollTop = this.panel.scrollHeight;
+    }
   }
 
   // While a line is read: `text` is its row as far as typed (the prompt and the name).
@@ -101,7 +103,8 @@ class ZvLargeText {
 
   storedSetting() {
     try {
-      const value = localStorage.getItem(ZvLargeText.settingKey);
+      const value = window.zvStoredSetting ? window.zvStoredSetting(ZvLargeText.settingKey)
+        : localStorage.getItem(ZvLargeText.settingKey);
       return value === 'on' ? true : value === 'off' ? false : null;
     } catch (error) {
       return null;
