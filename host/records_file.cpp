@@ -146,6 +146,8 @@ std::optional<RecordsFailure> append_records_line(RecordsFile& file, std::string
         return RecordsFailure{error, RecordsStep::open};
     }
     const Release release{file};
+    // A game building its copy holds this lock: what lies beside now was left by a killed one.
+    file.remove_leftovers();
 
     // A file this append made is removed on failure only while it is still empty: another game
     // may have written to it between its creation and the lock.

@@ -73,6 +73,11 @@ public:
     virtual int close() = 0;
     // Deletes the file by its name; the lock stays held until release().
     virtual int remove() = 0;
+    // Deletes what an undo left beside the file when its game was killed while it built the
+    // copy of replace(): only such copies of this system's games, plain files of this user whose
+    // process has ended; never the file itself or any other. Called under the lock; a copy that
+    // cannot be removed stays, unreported (the records are whole either way).
+    virtual void remove_leftovers() = 0;
     // Lets go of the lock and closes all that is still open. Safe to call at any time.
     virtual void release() = 0;
     // The file's full path, as the report names it.

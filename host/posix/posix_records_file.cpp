@@ -1,10 +1,16 @@
 #include "host/posix/posix_records_file.hpp"
 
+#include "host/records_copy_name.hpp"
+
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zv::host {
 
@@ -74,6 +80,14 @@ int copy_start(int from, int to, std::uint64_t length) {
         done += chunk.size();
     }
     return 0;
+}
+
+// Whether process `process` may still be running: it exists, or exists and is another user's.
+bool process_running(std::uint32_t process) {
+    if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
+        return true; // no process of this system: not a name its games give
+    }
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
 int sync_folder(const std::string& folder) {
@@ -194,7 +208,8 @@ int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
         return error_access_refused;
     }
     const std::string beside =
-        folder_ + "/." + records_file_name + "." + std::to_string(::getpid()) + ".new";
+        folder_ + "/" +
+        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
     const mode_t mode = open_file.st_mode & 07777;
     const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -239,6 +254,37 @@ int PosixRecordsFile::close() {
 
 int PosixRecordsFile::remove() {
     return ::unlink(path_.c_str()) == 0 ? 0 : last_error_number();
+}
+
+void PosixRecordsFile::remove_leftovers() {
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return;
+    }
+    DIR* listing = ::fdopendir(folder);
+    if (listing == nullptr) {
+        ::close(folder);
+        return;
+    }
+    const auto own = static_cast<std::uint32_t>(::getpid());
+    std::vector<std::string> gone;
+    while (const dirent* entry = ::readdir(listing)) {
+        const auto process = records_copy_process(entry->d_name, posix_copy_ending);
+        // A copy under this game's number is an earlier process's: this one builds none now.
+        if (!process || (*process != own && process_running(*process))) {
+            continue;
+        }
+        // Only a plain file of this user with no other name: never what a link leads to.
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) {
+            gone.emplace_back(entry->d_name);
+        }
+    }
+    for (const std::string& name : gone) {
+        ::unlinkat(folder, name.c_str(), 0);
+    }
+    ::closedir(listing); // closes `folder` too
 }
 
 void PosixRecordsFile::release() {

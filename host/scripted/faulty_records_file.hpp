@@ -36,6 +36,7 @@ public:
     }
     int close() override { return fail_after(RecordsStep::close, inner_.close()); }
     int remove() override { return inner_.remove(); }
+    void remove_leftovers() override { inner_.remove_leftovers(); }
     void release() override { inner_.release(); }
     std::string path() const override { return inner_.path(); }
 

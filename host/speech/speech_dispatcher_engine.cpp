@@ -9,6 +9,9 @@
 
 #include <libspeechd.h>
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdlib>
 
 namespace zv::host {
@@ -47,6 +50,15 @@ public:
         if (connection_ != nullptr) {
             library_.close(connection_);
         }
+    }
+
+    // A service that goes away must not end the game: a write to its closed socket fails with
+    // EPIPE on this thread instead of raising SIGPIPE.
+    void prepare_thread() override {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     }
 
     bool connect(std::string& why) override {

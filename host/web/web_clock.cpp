@@ -21,8 +21,8 @@ WebClock WebClock::following(QueueTicks start, double start_ms) {
     return {start, start_ms, false};
 }
 
-WebClock WebClock::virtual_from(QueueTicks start) {
-    return {start, 0.0, true};
+WebClock WebClock::virtual_from(QueueTicks start, double start_ms) {
+    return {start, start_ms, true};
 }
 
 QueueTicks WebClock::now(double now_ms) const {
@@ -38,16 +38,24 @@ double WebClock::milliseconds_until(QueueTicks until, double now_ms) const {
         return 0.0;
     }
     if (virtual_) {
-        return milliseconds_of_queue_ticks(until - current);
+        // `start_ms_` is when the virtual clock should have reached `start_`.
+        const double wait = milliseconds_of_queue_ticks(until - current);
+        if (now_ms - start_ms_ > virtual_catch_up_ms) {
+            return wait;
+        }
+        return std::max(0.0, start_ms_ + wait - now_ms);
     }
     // The first millisecond at which now() reaches `until`.
     return std::max(0.0, start_ms_ + milliseconds_of_queue_ticks(until - start_) - now_ms);
 }
 
-void WebClock::reach(QueueTicks until) {
-    if (virtual_) {
-        start_ = std::max(start_, until);
+void WebClock::reach(QueueTicks until, double now_ms) {
+    if (!virtual_ || until <= start_) {
+        return;
     }
+    const double due = start_ms_ + milliseconds_of_queue_ticks(until - start_);
+    start_ms_ = now_ms - due > virtual_catch_up_ms ? now_ms : due;
+    start_ = until;
 }
 
 } // namespace zv::host

@@ -21,8 +21,8 @@ constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::hei
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
-        return WebClock::virtual_from(static_cast<QueueTicks>(start_tick) *
-                                      queue_ticks_per_clock_tick);
+        return WebClock::virtual_from(
+            static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick, zv_page_now());
     }
     int month = 0;
     int day = 0;
@@ -118,6 +118,7 @@ bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
         const double now_ms = zv_page_now();
         const double left = clock_.milliseconds_until(until, now_ms);
         if (left <= 0) {
+            clock_.reach(until, now_ms); // a virtual clock behind its pace makes up here
             return true;
         }
         if (!waited) {
@@ -131,7 +132,7 @@ bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
         // Whole milliseconds, rounded up, so that the wait never ends just short of `until`.
         zv_page_sleep(std::ceil(sleep));
         if (sleep >= left) {
-            clock_.reach(until);
+            clock_.reach(until, zv_page_now());
         }
     }
 }

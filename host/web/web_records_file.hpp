@@ -21,6 +21,8 @@ public:
     int replace(std::uint64_t keep, std::string_view tail) override;
     int close() override; // the bytes were stored by flush(); the lock stays
     int remove() override;
+    // Each change is one transaction of the store: nothing is ever left beside the file.
+    void remove_leftovers() override {}
     void release() override;
     std::string path() const override { return records_file_name; }
 };

@@ -1,9 +1,14 @@
 #include "host/windows/windows_records_file.hpp"
 
+#include "host/records_copy_name.hpp"
+
 #include <windows.h>
+
+#include <aclapi.h>
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace zv::host {
@@ -110,6 +115,110 @@ bool rename_over(HANDLE handle, const std::wstring& target) {
     std::memcpy(info->FileName, target.data(), name_bytes);
     return SetFileInformationByHandle(handle, rename_info_ex, info,
                                       static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// The name as text of the Windows API (records copy names are ASCII).
+std::wstring wide(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+// The ASCII name, or nothing for a name with other characters.
+std::optional<std::string> ascii(const std::wstring& name) {
+    std::string out;
+    for (const wchar_t c : name) {
+        if (c <= 0 || c > 0x7F) {
+            return std::nullopt;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+// Whether process `process` may still be running: it exists, or exists and cannot be asked.
+bool process_running(DWORD process) {
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (handle == nullptr) {
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    }
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(handle, &code) || code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+}
+
+// Whether the open file belongs to this user: its owner is the user, or the owner that this
+// user's new files get (the administrators' group, for an administrator).
+bool owned_by_this_user(HANDLE file) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool own = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+            DWORD bytes = 0;
+            GetTokenInformation(token, kind, nullptr, 0, &bytes);
+            std::vector<unsigned char> buffer(bytes);
+            if (bytes == 0 || !GetTokenInformation(token, kind, buffer.data(), bytes, &bytes)) {
+                continue;
+            }
+            // TOKEN_USER and TOKEN_OWNER both begin with the SID's address.
+            PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                         : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+            own = own || EqualSid(owner, sid) != 0;
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return own;
+}
+
+// The full path the system gives for an open file or folder, with every link on the way
+// resolved.
+std::optional<std::wstring> final_path(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+// Deletes the file `name` in `folder` (whose final path is `folder_path`) when it is a plain
+// file of this user with one name that no one has open.
+void remove_if_own_copy(const std::filesystem::path& folder, const std::wstring& folder_path,
+                        const std::wstring& name) {
+    // No sharing: a copy that its game still has open is not opened. The link itself is opened,
+    // never what it leads to, and a folder is not opened at all, where the system can; where it
+    // opens what a link leads to (Wine, for a link of the file system beneath), the final path
+    // tells: it is not the folder's with this name.
+    HANDLE handle =
+        CreateFileW((folder / name).c_str(), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::wstring separator = folder_path.ends_with(L'\\') ? L"" : L"\\";
+    BY_HANDLE_FILE_INFORMATION info{};
+    constexpr DWORD not_plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & not_plain) == 0 &&
+        info.nNumberOfLinks == 1 && final_path(handle) == folder_path + separator + name &&
+        owned_by_this_user(handle)) {
+        FILE_DISPOSITION_INFO on_close{};
+        on_close.DeleteFile = TRUE;
+        SetFileInformationByHandle(handle, FileDispositionInfo, &on_close, sizeof on_close);
+    }
+    CloseHandle(handle);
 }
 
 } // namespace
@@ -249,8 +358,7 @@ int WindowsRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
         return error_access_refused; // a file of several names keeps them only if kept in place
     }
     const std::filesystem::path beside =
-        folder_ / (L"." + path_.filename().wstring() + L"." +
-                   std::to_wstring(GetCurrentProcessId()) + L".new");
+        folder_ / wide(records_copy_name(GetCurrentProcessId(), windows_copy_ending));
     HANDLE copy = CreateFileW(beside.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) {
@@ -301,6 +409,41 @@ int WindowsRecordsFile::remove() {
     return SetFileInformationByHandle(handle(), FileDispositionInfo, &on_close, sizeof on_close)
                ? 0
                : last_error_number();
+}
+
+void WindowsRecordsFile::remove_leftovers() {
+    const std::filesystem::path pattern = folder_ / (L"." + path_.filename().wstring() + L".*" +
+                                                     wide(std::string(windows_copy_ending)));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::wstring> names;
+    do {
+        names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    HANDLE listing = CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const auto folder_path = final_path(listing);
+    CloseHandle(listing);
+    if (!folder_path) {
+        return;
+    }
+    for (const std::wstring& name : names) {
+        const auto text = ascii(name);
+        const auto process = text ? records_copy_process(*text, windows_copy_ending) : std::nullopt;
+        // A copy under this game's number is an earlier process's: this one builds none now.
+        if (process && (*process == GetCurrentProcessId() || !process_running(*process))) {
+            remove_if_own_copy(folder_, *folder_path, name);
+        }
+    }
 }
 
 void WindowsRecordsFile::release() {

@@ -29,6 +29,7 @@ public:
     int replace(std::uint64_t keep, std::string_view tail) override;
     int close() override;
     int remove() override;
+    void remove_leftovers() override;
     void release() override;
     std::string path() const override;
 

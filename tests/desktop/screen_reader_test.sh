@@ -2,8 +2,8 @@
 # Speech on at start when the desktop says a screen reader runs: in a private D-Bus session with
 # the real AT-SPI bus launcher, the game with no speech setting speaks the title at once when
 # org.a11y.Status ScreenReaderEnabled is true, and stays silent when it is false or when the
-# player's setting says off. The speech server is the test's own (ssip_server.py). GAME names
-# the program.
+# player's setting says off; with a setting the game never asks the bus (seen by dbus-monitor).
+# The speech server is the test's own (ssip_server.py). GAME names the program.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/speech_services.sh"
 [ -x /usr/libexec/at-spi-bus-launcher ] || fail "the AT-SPI bus launcher is not installed (at-spi2-core)"
@@ -23,6 +23,11 @@ screen_reader() {
         fail "the AT-SPI bus did not take ScreenReaderEnabled=$1"
 }
 spoken_count() { grep -c '"speak"' "$log" || true; }
+# The game's questions for the screen reader's state, as the session bus passes them on.
+dbus-monitor --session "type='method_call',destination='org.a11y.Bus',member='Get'" \
+    >"$WORK/bus.log" 2>&1 &
+SERVICE_PIDS+=($!)
+asked_count() { grep -c 'member=Get' "$WORK/bus.log" || true; }
 
 # $1: the screen reader's state, $2: the setting ("none" for no file), $3: "speaks" or "silent".
 run_case() {
@@ -32,12 +37,18 @@ run_case() {
         mkdir -p "$(dirname "$setting")"
         echo "$2" >"$setting"
     fi
-    local before
+    local before asked
     before=$(spoken_count)
+    asked=$(asked_count)
     start_game
     sleep 1
     local now
     now=$(spoken_count)
+    if [ "$2" = none ]; then
+        [ "$(asked_count)" -gt "$asked" ] || fail "no setting: the game did not ask the bus"
+    else
+        [ "$(asked_count)" = "$asked" ] || fail "the setting says $2, yet the game asked the bus"
+    fi
     if [ "$3" = speaks ]; then
         [ "$now" -gt "$before" ] || fail "screen reader $1, setting $2: the game did not speak"
     else

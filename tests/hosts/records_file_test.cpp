@@ -1,12 +1,18 @@
 #include "host/posix/posix_records_file.hpp"
+#include "host/records_copy_name.hpp"
 #include "host/scripted/faulty_records_file.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace zv::host {
@@ -144,6 +150,120 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
         }
         EXPECT_EQ(names, 1u) << "something left beside the file";
     }
+}
+
+TEST(RecordsCopyName, OnlyTheExactNamesOfCopiesGiveAProcess) {
+    EXPECT_EQ(records_copy_name(4242, posix_copy_ending), ".RECORDS.TXT.4242.new");
+    EXPECT_EQ(records_copy_name(4242, windows_copy_ending), ".RECORDS.TXT.4242.win.new");
+    struct Case {
+        const char* name;
+        std::string_view ending;
+        std::optional<std::uint32_t> process;
+    };
+    const Case cases[] = {
+        {".RECORDS.TXT.4242.new", posix_copy_ending, 4242},
+        {".RECORDS.TXT.4294967295.new", posix_copy_ending, 4294967295u},
+        {".RECORDS.TXT.4242.win.new", windows_copy_ending, 4242},
+        {".RECORDS.TXT.4242.win.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.4242.new", windows_copy_ending, std::nullopt},
+        {"RECORDS.TXT", posix_copy_ending, std::nullopt},
+        {"RECORDS.TXT.4242.new", posix_copy_ending, std::nullopt},
+        {".records.txt.4242.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT..new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.04242.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.0.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.-42.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.4294967296.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.42949672950.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.4242.new~", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.4242.new.new", posix_copy_ending, std::nullopt},
+        {".RECORDS.TXT.42 42.new", posix_copy_ending, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(records_copy_process(c.name, c.ending), c.process) << c.name;
+    }
+}
+
+// What an undo killed while it built its copy leaves beside the file goes at the next write,
+// under the lock: only copies of this system's games whose process has ended (or had this
+// process's number), plain files of this user with one name. Nothing else in the folder, nor
+// what a link leads to, is touched; while another game holds the lock, nothing is.
+TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
+    // Process numbers that no process has: above the system's highest.
+    std::uint32_t highest = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+    std::uint32_t next_gone = highest + 1;
+    const auto gone = [&] { return records_copy_name(next_gone++, posix_copy_ending); };
+    const auto plain = [&](const fs::path& path) {
+        std::ofstream(path, std::ios::binary) << "\"Old\",150,\"01-01-1995\"\r\n";
+    };
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    plain(elsewhere / "player.txt");
+
+    const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
+    write(old);
+    const std::set<std::string> removed = {
+        gone(), gone(),
+        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending)};
+    for (const std::string& name : removed) {
+        plain(folder_ / name);
+    }
+    std::set<std::string> kept = {
+        "RECORDS.TXT",
+        "elsewhere",
+        records_copy_name(static_cast<std::uint32_t>(::getppid()), posix_copy_ending), // running
+        records_copy_name(next_gone, windows_copy_ending),                             // Windows'
+        "." + records_copy_name(next_gone, posix_copy_ending),
+        records_copy_name(next_gone, posix_copy_ending) + "~",
+        "RECORDS.TXT.1.new",
+    };
+    for (const std::string& name : kept) {
+        if (!fs::exists(folder_ / name)) {
+            plain(folder_ / name);
+        }
+    }
+    const std::string link = gone(); // leads to a player's file
+    fs::create_symlink(elsewhere / "player.txt", folder_ / link);
+    const std::string hard_link = gone(); // a player's file under a second name
+    fs::create_hard_link(elsewhere / "player.txt", folder_ / hard_link);
+    const std::string folder = gone();
+    fs::create_directory(folder_ / folder);
+    plain(folder_ / folder / "inside");
+    kept.insert({link, hard_link, folder});
+    if (::geteuid() == 0) {
+        const std::string others = gone();
+        plain(folder_ / others);
+        ASSERT_EQ(::chown((folder_ / others).c_str(), 65534, 65534), 0);
+        kept.insert(others);
+    }
+    const auto names = [&] {
+        std::set<std::string> now;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            now.insert(entry.path().filename().string());
+        }
+        return now;
+    };
+    std::set<std::string> all = kept;
+    all.insert(removed.begin(), removed.end());
+
+    // Another game holds the lock: it gives up, and nothing goes.
+    {
+        const int rival = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(rival, LOCK_EX), 0);
+        PosixRecordsFile records(folder_.path());
+        LockWait short_wait(std::chrono::milliseconds(50));
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  (RecordsFailure{75, RecordsStep::open}));
+        ::close(rival);
+    }
+    EXPECT_EQ(names(), all);
+
+    EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"), std::nullopt);
+    EXPECT_EQ(read(), old + "\"Eva\",160,\"01-01-2000\"\r\n");
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(testing::read_file(elsewhere / "player.txt"), old);
+    EXPECT_EQ(testing::read_file(folder_ / folder / "inside"), old);
 }
 
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {

@@ -116,6 +116,38 @@ TEST(RecordsOpen, StopWhileTheLockIsHeldEndsAtOnceWithNothingWritten) {
     EXPECT_FALSE(file.open_now());
 }
 
+// What a killed game left beside the file is cleared under the lock, once the lock is taken,
+// whether the append then succeeds or fails; never by an append that does not get the lock.
+TEST(RecordsOpen, LeftoversAreRemovedOnlyUnderTheLock) {
+    struct Case {
+        const char* name;
+        int held_tries;
+        std::optional<int> stop_after;
+        std::vector<Outcome> outcomes;
+        std::vector<bool> sweeps;
+    };
+    const Case cases[] = {
+        {"written after a wait", 10, std::nullopt, {}, {true}},
+        {"failed at the write",
+         0,
+         std::nullopt,
+         {Outcome::done, Outcome::done, Outcome::refused},
+         {true}},
+        {"held past the deadline", 1 << 20, std::nullopt, {}, {}},
+        {"stopped while waiting", 1 << 20, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRecordsFile file(std::string("old\r\n"));
+        file.held_tries = c.held_tries;
+        file.outcomes = c.outcomes;
+        VirtualLockWait wait;
+        wait.stop_after = c.stop_after;
+        append(file, wait);
+        EXPECT_EQ(file.leftover_sweeps, c.sweeps);
+    }
+}
+
 // The old files of the three ways an undo goes, and a file the append makes.
 struct FileCase {
     const char* name;

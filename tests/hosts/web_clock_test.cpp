@@ -25,15 +25,35 @@ TEST(WebClock, FollowsThePagesClock) {
 }
 
 TEST(WebClock, VirtualMovesOnlyWhenItReachesAWait) {
-    WebClock clock = WebClock::virtual_from(25168640);
+    WebClock clock = WebClock::virtual_from(25168640, 0.0);
     EXPECT_TRUE(clock.is_virtual());
     EXPECT_EQ(clock.now(0.0), 25168640);
     EXPECT_EQ(clock.now(99999.0), 25168640);
     EXPECT_NEAR(clock.milliseconds_until(25168640 + 596591, 12345.0), 1024000.0, 1e-6);
-    clock.reach(25168727);
+    clock.reach(25168727, 12345.0);
     EXPECT_EQ(clock.now(0.0), 25168727);
-    clock.reach(25168000); // never back
+    clock.reach(25168000, 12345.0); // never back
     EXPECT_EQ(clock.now(0.0), 25168727);
+}
+
+// A virtual clock's waits are paced from where the one before should have ended: a wake-up 30 ms
+// late is made up by the next wait, one far behind (after a key read) is paced afresh.
+TEST(WebClock, VirtualWaitsMakeUpALateWakeUp) {
+    const QueueTicks note = 58; // about 99.6 ms
+    const double note_ms = milliseconds_of_queue_ticks(note);
+    WebClock clock = WebClock::virtual_from(1000, 5000.0);
+    EXPECT_NEAR(clock.milliseconds_until(1000 + note, 5000.0), note_ms, 1e-9);
+    clock.reach(1000 + note, 5000.0 + note_ms + 30.0);
+    EXPECT_NEAR(clock.milliseconds_until(1000 + 2 * note, 5000.0 + note_ms + 30.0), note_ms - 30.0,
+                1e-9);
+    // Woken 400 ms late: the next wait lasts its own length from then on.
+    clock.reach(1000 + 2 * note, 5000.0 + 2 * note_ms + 400.0);
+    EXPECT_NEAR(clock.milliseconds_until(1000 + 3 * note, 5000.0 + 2 * note_ms + 400.0), note_ms,
+                1e-9);
+    // A key read of ten seconds: the first wait after it takes its whole length.
+    const double later = 5000.0 + 2 * note_ms + 400.0 + 10000.0;
+    EXPECT_NEAR(clock.milliseconds_until(1000 + 3 * note, later), note_ms, 1e-9);
+    EXPECT_EQ(clock.now(later), 1000 + 2 * note);
 }
 
 } // namespace

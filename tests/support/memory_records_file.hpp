@@ -52,6 +52,8 @@ public:
     std::vector<Change> changes;
     int opens = 0;
     int releases = 0;
+    // Whether the lock was held at each call of remove_leftovers().
+    std::vector<bool> leftover_sweeps;
 
     std::optional<std::string> bytes() const {
         return named_ ? std::optional<std::string>(*named_) : std::nullopt;
@@ -162,6 +164,7 @@ public:
         note();
         return outcome == Outcome::done ? 0 : error;
     }
+    void remove_leftovers() override { leftover_sweeps.push_back(locked_); }
     void release() override {
         if (opened_ != nullptr) {
             ++releases;

@@ -109,8 +109,8 @@ kill_at() {
     # Until the call is held, or the game has ended without it (a loaded machine starts slowly).
     for _ in $(seq 3000); do
         # The held call is the trace's last line, the N-th of its name, not yet finished.
-        if [ "$(grep -c "^[0-9]* $call(" "$dir/trace" 2>/dev/null)" = "$n" ]; then
-            pid=$(tail -n 1 "$dir/trace" | sed -n "s/^\([0-9]*\) $call([^=]*\$/\1/p")
+        if [ "$(grep -c "^[0-9]* *$call(" "$dir/trace" 2>/dev/null)" = "$n" ]; then
+            pid=$(tail -n 1 "$dir/trace" | sed -n "s/^\([0-9]*\) *$call([^=]*\$/\1/p")
         fi
         [ -n "$pid" ] && break
         grep -q '+++ exited' "$dir/trace" 2>/dev/null && break
@@ -125,24 +125,49 @@ kill_at() {
     kill -KILL "$tracer" 2>/dev/null || true
     { wait "$tracer"; } 2>/dev/null || true
     [ "$before" = missing ] || printf '%s' "$before" >"$dir/old"
-    # The file with the whole line: from the first mark among the last 256 bytes, or the end.
-    python3 - "$dir" "$marta_line" <<'PY'
-import os, sys
-folder, line = sys.argv[1], sys.argv[2].encode()
-path = os.path.join(folder, "old")
-old = open(path, "rb").read() if os.path.exists(path) else b""
-mark = old.find(b"\x1a", max(0, len(old) - 256))
-at = len(old) if mark < 0 else mark
-new = old[:at] + line
-open(os.path.join(folder, "new"), "wb").write(new + old[len(new):])
-PY
+    with_line "$dir/old" "$marta_line" "$dir/new"
     local now
     now=$(bytes_of "$dir/RECORDS.TXT")
     if [ "$now" != "$(bytes_of "$dir/old")" ] && [ "$now" != "$(bytes_of "$dir/new")" ] &&
         ! { [ "$before" = missing ] && [ -z "$now" ]; }; then
         fail "killed at $call #$n ($fixture, $fault): the file holds $now"
     fi
+    # A copy the undo was building when the kill came goes with the next game's write, and the
+    # file gets that game's line after what it held.
+    if [ -n "$(copies_in "$dir")" ]; then
+        # Once the killed game is reaped: until then its process still has its number.
+        for _ in $(seq 500); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.01
+        done
+        cp "$dir/RECORDS.TXT" "$dir/killed"
+        with_line "$dir/killed" "$berta_line" "$dir/next"
+        "$REPLAY" --records-dir "$dir" "$berta" >/dev/null 2>&1 ||
+            fail "after the kill at $call #$n ($fixture, $fault): the next game failed"
+        [ -z "$(copies_in "$dir")" ] ||
+            fail "killed at $call #$n ($fixture, $fault): the next game left $(copies_in "$dir")"
+        [ "$(bytes_of "$dir/RECORDS.TXT")" = "$(bytes_of "$dir/next")" ] ||
+            fail "after the kill at $call #$n ($fixture, $fault): the file holds $(bytes_of "$dir/RECORDS.TXT")"
+        copies_left=$((copies_left + 1))
+    fi
     return 0
+}
+# The hidden files beside RECORDS.TXT in folder $1.
+copies_in() {
+    find "$1" -maxdepth 1 -name '.RECORDS.TXT*' -printf '%f '
+}
+# Writes to $3 the file $1 (none: empty) with line $2 from its first mark among the last 256
+# bytes, or its end, as an append leaves it.
+with_line() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import os, sys
+path, line, out = sys.argv[1], sys.argv[2].encode(), sys.argv[3]
+old = open(path, "rb").read() if os.path.exists(path) else b""
+mark = old.find(b"\x1a", max(0, len(old) - 256))
+at = len(old) if mark < 0 else mark
+new = old[:at] + line
+open(out, "wb").write(new + old[len(new):])
+PY
 }
 # The sanitizers' runtime makes calls of its own on other threads, so the held call is not the
 # trace's last line and each case would wait out its delay: the kills are left to the normal build.
@@ -151,6 +176,7 @@ if ldd "$REPLAY" 2>/dev/null | grep -q 'libasan'; then
     exit 0
 fi
 kills=0
+copies_left=0
 declare -A fixtures=(
     [no-mark]="$old"
     [mark-long-tail]="$old"$'\x1A'"$(printf 'z%.0s' $(seq 40))"
@@ -167,4 +193,6 @@ for fixture in "${!fixtures[@]}"; do
         done
     done
 done
-echo "ok: $kills kills, each while one call of the write or the undo was held: whole lines only"
+[ "$copies_left" -gt 0 ] || fail "no kill came while the undo built its copy"
+echo "ok: $kills kills, each while one call of the write or the undo was held: whole lines only;" \
+    "$copies_left left the undo's copy, and the next game removed it"

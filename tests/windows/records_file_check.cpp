@@ -2,13 +2,20 @@
 // scratch folder given as its one argument. Appending through the Windows file API keeps the
 // end-of-file mark rule; a missing folder is error 76 and is not created; a file another
 // handle has locked or holds unshared is waited for, then error 75 with the file unchanged; the
-// Windows error codes map to 76, 75 and 61. Given two more folders, on a full and on a
+// Windows error codes map to 76, 75 and 61; the next write removes the copies that killed games
+// left beside the file, and nothing else. Given two more folders, on a full and on a
 // read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
 // one is 75. Prints one line a case and "N passed, N failed".
 //
 // zv_windows_records_check --together FOLDER NAME: games finishing together in this process,
 // each a thread with its own handles: ROUNDS rounds of GAMES appends of "NAME-rRgGG" at once,
 // game 0 failing at its close and game 1 at its write. Prints each line it reported as saved.
+//
+// zv_windows_records_check --append FOLDER NAME [write]: one game's append of the line of NAME,
+// failing at its write when asked; prints "saved" or the failure.
+// zv_windows_records_check --hold FOLDER SECONDS: another game holding the records lock: prints
+// "held" once it has the lock, and keeps it that long.
+#include "host/records_copy_name.hpp"
 #include "host/scripted/faulty_records_file.hpp"
 #include "host/windows/windows_records_file.hpp"
 
@@ -16,12 +23,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <latch>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,9 +155,170 @@ int append_together(const std::filesystem::path& folder, const std::string& name
     return 0;
 }
 
+// The line of a game whose player is `name`.
+std::string line_of(const std::string& name) {
+    return "\"" + name + "\",150,\"01-02-2003\"\r\n";
+}
+
+// See the top of the file.
+int append_one(const std::filesystem::path& folder, const std::string& name, bool fail_write) {
+    zv::host::WindowsRecordsFile file(folder);
+    std::optional<RecordsFailure> result;
+    if (fail_write) {
+        zv::host::FaultyRecordsFile faulty(file, {RecordsStep::write, 61});
+        result = zv::host::append_records_line(faulty, line_of(name));
+    } else {
+        result = zv::host::append_records_line(file, line_of(name));
+    }
+    if (result) {
+        std::printf("failed %d %d\n", result->error_number, static_cast<int>(result->step));
+    } else {
+        std::printf("saved\n");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// See the top of the file.
+int hold(const std::filesystem::path& folder, int seconds) {
+    OtherHandle other(folder / "RECORDS.TXT",
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (other.handle == INVALID_HANDLE_VALUE || !other.lock()) {
+        std::fprintf(stderr, "cannot lock %s\n", (folder / "RECORDS.TXT").string().c_str());
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return 0;
+}
+
+// A process of this program that sleeps until it is ended, or that ends at once.
+struct Child {
+    PROCESS_INFORMATION process{};
+    explicit Child(bool sleeps) {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring command =
+            std::wstring(L"\"") + self + L"\" " + (sleeps ? L"--sleep" : L"--exit");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process);
+        if (!sleeps) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+    }
+    ~Child() {
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+};
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// What an undo killed while it built its copy left beside the file goes at the next write,
+// under the lock: only copies of Windows games whose process has ended (or had this process's
+// number), plain files with one name that no one has open. Nothing else is touched, and while
+// another game holds the lock, nothing is.
+void check_leftovers(const std::filesystem::path& scratch) {
+    const auto folder = scratch / "leftovers";
+    std::filesystem::create_directory(folder);
+    const auto copy_of = [](std::uint32_t process,
+                            std::string_view ending = zv::host::windows_copy_ending) {
+        return zv::host::records_copy_name(process, ending);
+    };
+    // Process numbers that no process has: far above any the system gives.
+    std::uint32_t next_gone = 4000000000u;
+    const auto gone = [&] {
+        next_gone += 4;
+        return copy_of(next_gone);
+    };
+    const Child ended(false);
+    const Child running(true);
+    put(folder / "RECORDS.TXT", old_records);
+    put(folder / "player.txt", old_records);
+    const std::set<std::string> removed = {gone(), copy_of(ended.process.dwProcessId),
+                                           copy_of(GetCurrentProcessId())};
+    std::set<std::string> kept = {"RECORDS.TXT",
+                                  "player.txt",
+                                  copy_of(running.process.dwProcessId),
+                                  copy_of(next_gone + 4, zv::host::posix_copy_ending),
+                                  "RECORDS.TXT.1.win.new",
+                                  ".RECORDS.TXT.04.win.new"};
+    for (const auto& name : removed) {
+        put(folder / name, old_records);
+    }
+    for (const auto& name : kept) {
+        if (!std::filesystem::exists(folder / name)) {
+            put(folder / name, old_records);
+        }
+    }
+    const std::string open_copy = gone(); // another program has it open
+    put(folder / open_copy, old_records);
+    const std::string second_name = gone(); // the player's file under a second name
+    CreateHardLinkW((folder / second_name).c_str(), (folder / "player.txt").c_str(), nullptr);
+    const std::string inner_folder = gone();
+    std::filesystem::create_directory(folder / inner_folder);
+    put(folder / inner_folder / "inside", old_records);
+    kept.insert({open_copy, second_name, inner_folder});
+    const std::string link = gone(); // leads to the player's file
+    // Some systems (Wine) report success without making the link.
+    const bool linked =
+        CreateSymbolicLinkW((folder / link).c_str(), (folder / "player.txt").c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+        std::filesystem::is_symlink(folder / link);
+    if (linked) {
+        kept.insert(link);
+    }
+    std::set<std::string> all = kept;
+    all.insert(removed.begin(), removed.end());
+    OtherHandle holder(folder / open_copy, 0);
+
+    {
+        OtherHandle rival(folder / "RECORDS.TXT",
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        check(rival.lock() &&
+                  append(folder, line, 100ms) == RecordsFailure{75, RecordsStep::open} &&
+                  names_in(folder) == all,
+              "while another game holds the lock, nothing beside the file goes");
+    }
+    check(!append(folder, line) && contents(folder / "RECORDS.TXT") == old_records + line,
+          "the next write is done");
+    const auto now = names_in(folder);
+    check(now == kept, "it removes the copies of ended games only, nothing else beside the file");
+    check(contents(folder / "player.txt") == old_records &&
+              contents(folder / inner_folder / "inside") == old_records,
+          "what links and folders of those names hold is untouched");
+    if (!linked) {
+        std::printf("note: no symbolic link could be made here: that row is left out\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--exit") {
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--sleep") {
+        Sleep(INFINITE);
+        return 0;
+    }
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--append") {
+        return append_one(argv[2], argv[3], argc == 5 && std::string(argv[4]) == "write");
+    }
+    if (argc == 4 && std::string(argv[1]) == "--hold") {
+        return hold(argv[2], std::atoi(argv[3]));
+    }
     if (argc == 4 && std::string(argv[1]) == "--together") {
         return append_together(argv[2], argv[3]);
     }
@@ -262,6 +432,8 @@ int main(int argc, char** argv) {
             all_mapped && zv::host::records_error_number(m.windows_error) == m.error_number;
     }
     check(all_mapped, "Windows error codes map to 76, 75 and 61");
+
+    check_leftovers(scratch);
 
     if (argc == 4) {
         check_full_disk(argv[2]);

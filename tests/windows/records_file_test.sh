@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows records file's own cases (records_file_check.cpp), run under Wine in a scratch
-# folder: the end-of-file mark rule, the missing folder, the lock and unshared files; as root,
+# folder: the end-of-file mark rule, the missing folder, the lock and unshared files, the
+# copies killed games left beside the file; as root,
 # also a full disk (a tmpfs of 64 kB) and a write-protected one (a tmpfs remounted read-only).
 # WINDOWS_BUILD is the Windows build folder that holds the check program.
 . "$(dirname "$0")/lib.sh"

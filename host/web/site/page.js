@@ -364,10 +364,11 @@ try {
 
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
   if (testHooks && testHooks.startTick >= 0) {
-    // On the virtual clock the host has no lead, and a late timer is never made up: the game
-    // falls behind the output by every late wake-up of a tune. So the tune starts 250 ms
-    // behind, as much as the real clock's lead, and keeps its time line on a loaded machine.
-    sound.margin = 12000;
+    // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
+    // note's tail would push the next note off its tune's time line. The tests' clock keeps no
+    // time with the picture anyway, so each tune starts a second behind the game and keeps its
+    // time line on a heavily loaded machine.
+    sound.margin = 48000;
   }
 
   const page = {
