@@ -25,6 +25,9 @@ void SoundQueue::forget_started(QueueTicks now) {
 }
 
 void SoundQueue::add(const Tone& tone, const host::Frame& frame) {
+    if (!last_ || last_->end() <= host_.now()) {
+        host_.sound_starts(frame);
+    }
     QueueTicks now = host_.now();
     forget_started(now);
     while (waiting_starts_.size() >= capacity) {

@@ -63,6 +63,12 @@ public:
     // Hands one scheduled tone or pause to the sound output. Entries arrive in time order.
     virtual void play(const SoundEntry& entry) = 0;
 
+    // Nothing sounds and sound is about to start (a tune's first note, a beep) with `frame` on
+    // the screen. A real-time host shows the picture first, so that it is up when the sound
+    // starts and painting it does not eat into the time in which the next notes are handed
+    // over. It must not wait otherwise; the game's time line is read after it.
+    virtual void sound_starts(const Frame&) {}
+
     virtual Date today() = 0;
 
     // Appends one line to RECORDS.TXT in the folder that stands for the old machine's desktop

@@ -65,6 +65,12 @@ void SdlHost::show(const Frame& frame) {
     }
 }
 
+void SdlHost::note_picture(const Frame& frame) {
+    if (window_ != nullptr) {
+        run_ahead_.picture(frame, clock_.now());
+    }
+}
+
 void SdlHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
@@ -218,7 +224,17 @@ bool SdlHost::pause(std::chrono::milliseconds step) {
 }
 
 bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    if (!wait_until(run_ahead_.sound_wait_end(until), frame)) {
+    const QueueTicks end = run_ahead_.sound_wait_end(until);
+    if (clock_.now() >= end) {
+        // Over already, as after a tune's first note: the game hands over its next note before
+        // the picture is painted, by the wait that follows. A new picture (a verdict's) can take
+        // longer to paint on a loaded machine than the first note lasts.
+        take_pending_events();
+        if (closed_) {
+            return false;
+        }
+        note_picture(frame);
+    } else if (!wait_until(end, frame)) {
         return false;
     }
     run_ahead_.reached(until);
@@ -228,6 +244,10 @@ bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
 
 bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
     return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
+}
+
+void SdlHost::sound_starts(const Frame& frame) {
+    show(frame);
 }
 
 void SdlHost::play(const SoundEntry& entry) {

@@ -34,6 +34,8 @@ public:
     bool wait_for_sound(QueueTicks until, const Frame& frame) override;
     bool sleep_until(QueueTicks until, const Frame& frame) override;
     void play(const SoundEntry& entry) override;
+    // Shows `frame` (as RunAhead says) before the sound starts.
+    void sound_starts(const Frame& frame) override;
     Date today() override;
     void close_display() override;
     // Prints the report on standard error.
@@ -75,6 +77,9 @@ private:
     // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
     bool wait_until(QueueTicks until, const Frame& frame);
     void show(const Frame& frame);
+    // Tells RunAhead of `frame` (when it was handed over) without painting it: the next wait
+    // or key read paints it.
+    void note_picture(const Frame& frame);
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 

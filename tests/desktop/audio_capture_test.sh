@@ -65,7 +65,6 @@ delays=$(cut -d' ' -f1 "$WORK/delays.txt" | paste -sd ' ')
 behind=$(cut -d' ' -f2 "$WORK/delays.txt" | paste -sd ' ')
 asked=$(cut -d' ' -f3 "$WORK/delays.txt" | paste -sd ' ')
 for d in $behind; do
-    # Negative when the note comes before its picture is up (a slow paint: the sanitizer build).
     awk -v d="$d" 'BEGIN { exit !(d <= 60) }' ||
         fail "a first note $d ms behind its picture (bar 60 ms); from the picture $delays, behind $behind"
 done

@@ -97,8 +97,8 @@ wait_game() {
 
 # The delays in milliseconds from each verdict's picture to its tune's first note (a tone of a
 # divisor in $2, a comma-separated list), one line each, from the host's timing log
-# (ZV_TEST_TIMING_LOG): the picture is the first one shown after the note was handed over, the
-# note's time the one the output meant it to be heard at. Three figures: from the picture; from
+# (ZV_TEST_TIMING_LOG): the picture is the last one shown before the note was handed over (the
+# host puts a tune's picture up first), the note's time the one the output meant it to be heard at. Three figures: from the picture; from
 # the picture or, if later, from the end of the sound before the note on the device (SDL's disk
 # driver, which the capture tests use, falls a few per cent behind the clock while it plays, more
 # on a busy machine, so a tune typed ahead may wait for the one before it); and from the picture

@@ -21,6 +21,7 @@ public:
         return inner_.sleep_until(until, frame);
     }
     void play(const host::SoundEntry& entry) override { inner_.play(entry); }
+    void sound_starts(const host::Frame& frame) override { inner_.sound_starts(frame); }
     host::Date today() override { return inner_.today(); }
     std::optional<host::RecordsFailure> append_records_line(std::string_view line) override {
         return inner_.append_records_line(line);
