@@ -16,6 +16,8 @@ namespace {
 
 enum PageState { state_key = 0, state_line = 1, state_sound = 2, state_sleep = 3 };
 
+constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::height);
+
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
@@ -35,7 +37,7 @@ WebClock start_clock() {
 
 WebHost::WebHost()
     : clock_(start_clock()), run_ahead_(clock_.is_virtual() ? 0 : RunAhead::default_lead),
-      picture_(static_cast<std::size_t>(Frame::width * Frame::height)) {
+      picture_(new std::uint32_t[picture_size]) {
     // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
     for (std::size_t i = 0; i < palette.size(); ++i) {
         colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
@@ -62,10 +64,10 @@ void WebHost::present(const Frame& frame) {
     if (presented_ && frame.generation == presented_generation_) {
         return;
     }
-    for (std::size_t i = 0; i < picture_.size(); ++i) {
+    for (std::size_t i = 0; i < picture_size; ++i) {
         picture_[i] = colours_[frame.pixels[i] & 15u];
     }
-    zv_page_present(picture_.data());
+    zv_page_present(picture_.get());
     presented_ = true;
     presented_generation_ = frame.generation;
 }

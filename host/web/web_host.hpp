@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace zv::host {
@@ -49,7 +50,8 @@ private:
     bool fixed_date_ = false;
     Date date_;
     std::array<std::uint32_t, 16> colours_{}; // RGBA in memory order
-    std::vector<std::uint32_t> picture_;      // the frame as the canvas's RGBA pixels
+    // The frame as the canvas's RGBA pixels; left unset until the first picture fills it.
+    std::unique_ptr<std::uint32_t[]> picture_;
     std::deque<KeyEvent> keys_;
     int reads_ = 0;
     bool presented_ = false;

@@ -4,7 +4,7 @@
 // the wrong answers at their frequencies and exact lengths in samples, alias products at most
 // -60 dB.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -63,7 +63,7 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
   ];
   // The sound of the answers: all of it has been heard when the twentieth title key is read.
   steps[plan.length - 1].before = async (p) => {
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await new Promise((resolve) => setTimeout(resolve, 600)); // the output is 250 ms behind
     answersHeard = await capturedSamples(p);
   };
   await page.goto(gameUrl(server.origin));
@@ -81,11 +81,14 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
     if (process.env.ZV_KEEP_CAPTURE) {
       writeFileSync(process.env.ZV_KEEP_CAPTURE, answersHeard);
     }
-    const result = execFileSync(audioAnalysis, [
+    // The analysis's own findings are the message when it finds a fault (non-zero status).
+    const analysis = spawnSync(audioAnalysis, [
       '--tune', 'right=10847:85:12,5423:85:12,2711:85:12,1355:85:12,677:85:12,338:85:12',
       '--tune', 'wrong=16070:102:14,8035:102:14,4017:102:14,2008:102:14',
       capture,
     ], { encoding: 'utf8' });
+    const result = `${analysis.stdout}${analysis.stderr}`;
+    assert.equal(analysis.status, 0, result);
     assert.match(result, /^tunes right 18 wrong 1$/m, result);
     const summary = /^summary notes (\d+) unfinished 0 unmatched 0 length_errors 0 off_time_line 0 worst_alias_db (\S+) underruns 0$/m.exec(result);
     assert.ok(summary, result);

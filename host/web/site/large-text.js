@@ -45,7 +45,9 @@ class ZvLargeText {
 
   // Where the screen's text is longer than the panel, the newest line stays in sight.
   showLast() {
-    this.panel.scrollTop = this.panel.scrollHeight;
+    if (this.shown) { // reading the height lays the page out: not for a hidden panel
+      this.panel.scrollTop = this.panel.scrollHeight;
+    }
   }
 
   // While a line is read: `text` is its row as far as typed (the prompt and the name).

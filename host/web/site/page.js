@@ -364,9 +364,10 @@ try {
 
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
   if (testHooks && testHooks.startTick >= 0) {
-    // On the virtual clock the host has no lead: each next note comes with a queue tail of
-    // about 17 ms, so the tune starts 43 ms behind, as the page did before the lead.
-    sound.margin = 2048;
+    // On the virtual clock the host has no lead, and a late timer is never made up: the game
+    // falls behind the output by every late wake-up of a tune. So the tune starts 250 ms
+    // behind, as much as the real clock's lead, and keeps its time line on a loaded machine.
+    sound.margin = 12000;
   }
 
   const page = {
@@ -485,9 +486,6 @@ try {
       offerUpdate();
       fitPicture();
       document.getElementById('play-again').focus();
-    },
-    ready() {
-      showRecords();
     },
   };
   window.zvPage = page;
@@ -628,14 +626,14 @@ try {
     },
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
-      page.ready();
     },
   };
 
   // The page's controls and the records list come after the game's first picture, and so does
-  // the offline worker.
+  // the offline worker: the module is running by then.
   function afterFirstFrame() {
     document.body.classList.remove('starting');
+    showRecords(); // the records store opens after the picture, not on its way
     fitPicture();
     focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
