@@ -1,5 +1,7 @@
 #include "host/host_clock.hpp"
 
+#include "host/local_time.hpp"
+
 namespace zv::host {
 namespace {
 
@@ -18,16 +20,6 @@ QueueTicks queue_ticks_of_nanoseconds(std::int64_t ns) {
         --whole;
     }
     return whole * tick_num + rest * tick_num / tick_den;
-}
-
-std::tm local_time(std::time_t t) {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return local;
 }
 
 HostClock::HostClock() {

@@ -6,16 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 
 namespace zv::host {
 
 // Whole queue ticks in a duration of `nanoseconds` (floor; no overflow for any duration
 // std::chrono::steady_clock can hold).
 QueueTicks queue_ticks_of_nanoseconds(std::int64_t nanoseconds);
-
-// The local calendar time at `t` (thread-safe, on POSIX and on Windows).
-std::tm local_time(std::time_t t);
 
 class HostClock {
 public:

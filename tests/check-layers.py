@@ -5,7 +5,9 @@ The rule is the README's, read from its two tables under "For developers": the t
 (| folder | includes | ...) says which project folders each folder may include besides its own, and
 the table of system headers (| system headers | only in | ...) says where the headers of SDL, X11,
 the browser, Windows, POSIX, the speech library and PNG, those of files and those of the clocks
-may appear (check-layers-test.py shows a failure for each row). Usage: check-layers.py PROJECT_DIR
+may appear (check-layers-test.py shows a failure for each row); the table of platform macros
+(| platform macros | only in |) says where a preprocessor test of the platform (#ifdef _WIN32)
+may appear. Usage: check-layers.py PROJECT_DIR
 """
 
 import fnmatch
@@ -16,6 +18,8 @@ import sys
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".c", ".inl")
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CODE_TOKEN = re.compile(r"`([^`]+)`")
+CONDITION_LINE = re.compile(r"^\s*#\s*(ifdef|ifndef|if|elifdef|elifndef|elif)\b(.*)")
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 
 
 def table_rows(readme_lines, first_header, second_header):
@@ -49,7 +53,10 @@ def read_rule(project):
     system = []  # (header patterns, places allowed)
     for row in table_rows(lines, "system headers", "only in"):
         system.append((row[0], row[1]))
-    return layers, system
+    platform = []  # (macro names, places allowed)
+    for row in table_rows(lines, "platform macros", "only in"):
+        platform.append((row[0], row[1]))
+    return layers, system, platform
 
 
 def folder_of(path, layers):
@@ -108,7 +115,7 @@ def project_file(project, source, quote, included):
 
 def main():
     project = sys.argv[1] if len(sys.argv) > 1 else "."
-    layers, system = read_rule(project)
+    layers, system, platform = read_rule(project)
     faults = []
     checked = 0
     for source in sources(project):
@@ -119,6 +126,16 @@ def main():
         checked += 1
         with open(os.path.join(project, source), encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):
+                condition = CONDITION_LINE.match(line)
+                if condition:
+                    # Comments are left out, so a test that only names a macro in one passes.
+                    words = set(IDENTIFIER.findall(re.split(r"//|/\*", condition.group(2))[0]))
+                    for macros, places in platform:
+                        hits = [macro for macro in macros if macro in words]
+                        if hits and not in_place(source, places):
+                            faults.append(f"{source}:{number}: #{condition.group(1)} {hits[0]}: "
+                                          f"platform macros only in {' '.join(places)}")
+                    continue
                 match = INCLUDE_LINE.match(line)
                 if not match:
                     continue

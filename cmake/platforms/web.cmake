@@ -4,6 +4,9 @@ if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "The web host is built with Emscripten: emcmake cmake ... (scripts/build-web)")
 endif()
 
+# The system's side of the shared host library (host/local_time.hpp), as paths under host/:
+# Emscripten's C library is a POSIX one.
+set(ZV_HOST_SYSTEM_SOURCES posix/local_time.cpp)
 set(ZV_HOST_FOLDERS synth web)
 set(ZV_BUILD_FOLDERS host console questions game app tests/web)
 

@@ -8,5 +8,7 @@ endif()
 enable_language(RC)
 find_package(SDL2 REQUIRED)
 
+# The system's side of the shared host library (host/local_time.hpp), as paths under host/.
+set(ZV_HOST_SYSTEM_SOURCES windows/local_time.cpp)
 set(ZV_HOST_FOLDERS synth speech sdl windows)
 set(ZV_BUILD_FOLDERS host console questions game app data/windows tests/windows)

@@ -13,8 +13,8 @@ namespace zv::host {
 LinuxDesktopHost::LinuxDesktopHost()
     : SdlHost(linux_video_drivers()), speech_setting_(user_speech_setting_file()),
       speech_(make_system_speech_engine(),
-              (speech_setting_ ? load_speech_setting(*speech_setting_) : std::nullopt)
-                  .value_or(screen_reader_running())) {}
+              speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
+                                                 : std::nullopt)) {}
 
 void LinuxDesktopHost::toggle_speech() {
     speech_.switch_to(!speech_.on());

@@ -31,17 +31,7 @@ std::optional<bool> load_speech_setting(const std::string& file) {
         return std::nullopt;
     }
     const auto text = read_regular_file(file, speech_setting_limit);
-    if (!text) {
-        return false;
-    }
-    std::string_view word(*text);
-    const auto first = word.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return false;
-    }
-    word.remove_prefix(first);
-    word = word.substr(0, word.find_last_not_of(" \t\r\n") + 1);
-    return word == "on";
+    return text && speech_setting_of_text(*text).value_or(false);
 }
 
 bool store_speech_setting(const std::string& file, bool on) {
@@ -56,7 +46,7 @@ bool store_speech_setting(const std::string& file, bool on) {
     if (fd < 0) {
         return false;
     }
-    const std::string_view text = on ? "on\n" : "off\n";
+    const std::string_view text = speech_setting_text(on);
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (::close(fd) != 0 || !written || std::rename(partial.c_str(), file.c_str()) != 0) {
         ::unlink(partial.c_str());

@@ -3,14 +3,12 @@
 // looking it up costs the game's start next to nothing.
 #pragma once
 
-#include <cstddef>
+#include "host/speech/speech_setting_text.hpp"
+
 #include <optional>
 #include <string>
 
 namespace zv::host {
-
-// A setting file larger than this, or one that is not a regular file, is not read (speech off).
-inline constexpr std::size_t speech_setting_limit = 4096;
 
 std::string speech_setting_file(const std::string& config_folder);
 
@@ -19,7 +17,7 @@ std::string speech_setting_file(const std::string& config_folder);
 std::optional<std::string> user_speech_setting_file();
 
 // nullopt when the file is missing (the player never switched speech); otherwise on when it is
-// a regular file, not too large, holding "on" (blanks around it allowed), and off when not.
+// a regular file of at most speech_setting_limit bytes that says "on", and off when not.
 std::optional<bool> load_speech_setting(const std::string& file);
 
 // Writes the setting, making the folders when missing; false when it cannot be written.

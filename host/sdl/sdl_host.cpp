@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_host.hpp"
 
+#include "host/local_time.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
 #include "host/synth/square_wave_synth.hpp"
 #include "host/typed_text.hpp"

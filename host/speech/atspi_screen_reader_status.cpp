@@ -2,11 +2,12 @@
 // machine without it starts all the same, and a player with a setting of their own never loads it.
 #include "host/speech/screen_reader_status.hpp"
 
+#include "host/speech/shared_library.hpp"
+
 #include <dbus/dbus.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
+#include <string>
 
 namespace zv::host {
 
@@ -30,29 +31,24 @@ struct DbusLibrary {
     decltype(&dbus_message_iter_recurse) recurse = nullptr;
     decltype(&dbus_message_iter_get_basic) get_basic = nullptr;
     decltype(&dbus_message_unref) message_unref = nullptr;
-    void* handle = nullptr;
-
-    template <typename F>
-    bool find(F& function, const char* name) {
-        function = reinterpret_cast<F>(dlsym(handle, name));
-        return function != nullptr;
-    }
+    SharedLibrary library;
 
     bool load() {
-        handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
-        return handle != nullptr && find(error_init, "dbus_error_init") &&
-               find(error_free, "dbus_error_free") &&
-               find(bus_get_private, "dbus_bus_get_private") &&
-               find(set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect") &&
-               find(close, "dbus_connection_close") && find(unref, "dbus_connection_unref") &&
-               find(new_method_call, "dbus_message_new_method_call") &&
-               find(append_args, "dbus_message_append_args") &&
-               find(call, "dbus_connection_send_with_reply_and_block") &&
-               find(iter_init, "dbus_message_iter_init") &&
-               find(arg_type, "dbus_message_iter_get_arg_type") &&
-               find(recurse, "dbus_message_iter_recurse") &&
-               find(get_basic, "dbus_message_iter_get_basic") &&
-               find(message_unref, "dbus_message_unref");
+        std::string why; // without the library no screen reader is seen; the reason is no matter
+        return library.load("libdbus-1.so.3", why) && library.find(error_init, "dbus_error_init") &&
+               library.find(error_free, "dbus_error_free") &&
+               library.find(bus_get_private, "dbus_bus_get_private") &&
+               library.find(set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect") &&
+               library.find(close, "dbus_connection_close") &&
+               library.find(unref, "dbus_connection_unref") &&
+               library.find(new_method_call, "dbus_message_new_method_call") &&
+               library.find(append_args, "dbus_message_append_args") &&
+               library.find(call, "dbus_connection_send_with_reply_and_block") &&
+               library.find(iter_init, "dbus_message_iter_init") &&
+               library.find(arg_type, "dbus_message_iter_get_arg_type") &&
+               library.find(recurse, "dbus_message_iter_recurse") &&
+               library.find(get_basic, "dbus_message_iter_get_basic") &&
+               library.find(message_unref, "dbus_message_unref");
     }
 
     // The reply's one variant holding a boolean.
@@ -109,9 +105,8 @@ bool screen_reader_running() {
     if (address == nullptr || *address == '\0') {
         return false;
     }
-    DbusLibrary library;
-    return library.load() && library.ask();
-    // The library stays loaded: its own handlers may still refer to it.
+    DbusLibrary dbus;
+    return dbus.load() && dbus.ask();
 }
 
 } // namespace zv::host

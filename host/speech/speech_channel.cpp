@@ -5,11 +5,6 @@
 #include <deque>
 #include <mutex>
 
-#ifndef _WIN32
-#include <csignal>
-#include <pthread.h>
-#endif
-
 namespace zv::host {
 
 namespace {
@@ -42,14 +37,9 @@ struct SpeechChannel::State {
     }
 
     void work() {
-#ifndef _WIN32
-        // A service that goes away must not end the game: a write to its closed socket fails
-        // with EPIPE on this thread instead of raising SIGPIPE.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-#endif
+        if (engine != nullptr) {
+            engine->prepare_thread();
+        }
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return quit || !jobs.empty(); });

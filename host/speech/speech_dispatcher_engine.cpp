@@ -5,10 +5,13 @@
 // any of its clients.
 #include "host/speech/speech_engine.hpp"
 
+#include "host/speech/shared_library.hpp"
+
 #include <libspeechd.h>
 
-#include <dlfcn.h>
+#include <pthread.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace zv::host {
@@ -23,28 +26,21 @@ struct ClientLibrary {
     decltype(&spd_char) say_character = nullptr;
     decltype(&spd_cancel) cancel = nullptr;
     decltype(&spd_close) close = nullptr;
-    void* handle = nullptr;
-
-    template <typename F>
-    bool find(F& function, const char* name) {
-        function = reinterpret_cast<F>(dlsym(handle, name));
-        return function != nullptr;
-    }
+    SharedLibrary library;
+    bool ready = false; // loaded, with every function found
 
     bool load(std::string& why) {
-        handle = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* error = dlerror();
-            why = error != nullptr ? error : "libspeechd.so.2 cannot be loaded";
+        if (!library.load("libspeechd.so.2", why)) {
             return false;
         }
-        if (find(open2, "spd_open2") && find(set_language, "spd_set_language") &&
-            find(say, "spd_say") && find(say_character, "spd_char") && find(cancel, "spd_cancel") &&
-            find(close, "spd_close")) {
-            return true;
+        ready = library.find(open2, "spd_open2") &&
+                library.find(set_language, "spd_set_language") && library.find(say, "spd_say") &&
+                library.find(say_character, "spd_char") && library.find(cancel, "spd_cancel") &&
+                library.find(close, "spd_close");
+        if (!ready) {
+            why = "libspeechd.so.2 lacks a function the game needs";
         }
-        why = "libspeechd.so.2 lacks a function the game needs";
-        return false;
+        return ready;
     }
 };
 
@@ -54,11 +50,19 @@ public:
         if (connection_ != nullptr) {
             library_.close(connection_);
         }
-        // The library stays loaded: its own threads or handlers may still refer to it.
+    }
+
+    // A service that goes away must not end the game: a write to its closed socket fails with
+    // EPIPE on this thread instead of raising SIGPIPE.
+    void prepare_thread() override {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     }
 
     bool connect(std::string& why) override {
-        if (library_.handle == nullptr && !library_.load(why)) {
+        if (!library_.ready && !library_.load(why)) {
             return false;
         }
         char* error = nullptr;

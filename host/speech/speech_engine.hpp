@@ -11,6 +11,10 @@ class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
 
+    // Called once on the worker thread, before any other call there: readies the thread for the
+    // service (the speech-dispatcher engine keeps a closed socket from ending the program).
+    virtual void prepare_thread() {}
+
     // Connects to the service; false, with the reason in `why`, when none answers.
     virtual bool connect(std::string& why) = 0;
     // Queues one text (UTF-8) after what is being said and what is queued, never dropping or

@@ -3,11 +3,13 @@
 #include "host/speech/screen_reader_status.hpp"
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
+#include "host/windows/speech_setting.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace zv::host {
@@ -27,8 +29,25 @@ std::string utf8(const std::wstring& text) {
 
 } // namespace
 
-// The setting is not kept between runs on Windows: speech starts on with a screen reader.
-WindowsHost::WindowsHost() : speech_(make_system_speech_engine(), screen_reader_running()) {}
+WindowsHost::WindowsHost()
+    : speech_setting_(user_speech_setting_file()),
+      speech_(make_system_speech_engine(),
+              speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
+                                                 : std::nullopt)) {}
+
+void WindowsHost::toggle_speech() {
+    speech_.switch_to(!speech_.on());
+    if (!speech_setting_) {
+        if (!told_setting_unkept_) {
+            std::fprintf(stderr, "zelvorantiquembrasol: no application-data folder: the speech "
+                                 "setting lasts for this run only\n");
+            told_setting_unkept_ = true;
+        }
+    } else if (!store_speech_setting(*speech_setting_, speech_.on())) {
+        std::fprintf(stderr, "zelvorantiquembrasol: cannot keep the speech setting in %s\n",
+                     utf8(speech_setting_->wstring()).c_str());
+    }
+}
 
 std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();

@@ -1,13 +1,13 @@
 // The desktop host on Windows: the SDL window, RECORDS.TXT in the user's Desktop folder through
 // the Windows file API, the error report in a message box (a GUI program has no console), and
-// speech through SAPI, switched with Ctrl+Alt+S and on at start when a screen reader runs;
-// Ctrl+Alt+R hears the screen again.
+// speech through SAPI, switched with Ctrl+Alt+S; Ctrl+Alt+R hears the screen again.
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
 #include "host/speech/speech_channel.hpp"
 #include "host/windows/error_explanation.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +15,8 @@ namespace zv::host {
 
 class WindowsHost final : public SdlHost {
 public:
+    // Speech is on when the user's setting says so (speech_setting.hpp), or, without a setting,
+    // when Windows says a screen reader runs.
     WindowsHost();
 
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
@@ -24,9 +26,11 @@ public:
     void say(const Speech& speech) override { speech_.say(speech); }
 
 private:
-    void toggle_speech() override { speech_.switch_to(!speech_.on()); }
+    void toggle_speech() override;
     void repeat_speech() override { speech_.repeat(); }
 
+    std::optional<std::filesystem::path> speech_setting_; // none: kept for the run only
+    bool told_setting_unkept_ = false;
     SpeechChannel speech_;
     std::optional<FailedRecordsWrite> failed_write_;
 };

@@ -23,8 +23,12 @@ start_xvfb() {
     trap cleanup EXIT
 }
 
+# The processes a test starts beside the game (speech servers, sound), stopped by cleanup.
+SERVICE_PIDS=()
+
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+    for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"

@@ -7,44 +7,15 @@
 # the player's key stopped; the name is echoed as it is typed. GAME and ANSWER_KEY name the
 # programs.
 . "$(dirname "$0")/lib.sh"
-for program in speech-dispatcher pulseaudio pactl; do
-    command -v "$program" >/dev/null || fail "$program is not installed"
-done
-[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
-    fail "speech-dispatcher's espeak-ng module is not installed (speech-dispatcher-espeak-ng)"
+. "$(dirname "$0")/speech_services.sh"
 start_xvfb 1280x1024
 
 export TEST_HOME="$WORK/home" XDG_CONFIG_HOME= XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol" "$TEST_HOME/Desktop" "$XDG_RUNTIME_DIR" \
-    "$WORK/sd/modules" "$WORK/sd-log"
+mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol" "$TEST_HOME/Desktop" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 echo on >"$TEST_HOME/.config/zelvorantiquembrasol/speech"
-
-# A PulseAudio of the test's own with a null sink, for the voice to play into.
-HOME="$TEST_HOME" PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse" pulseaudio -n --daemonize=no \
-    --exit-idle-time=-1 --disallow-exit -L "module-null-sink sink_name=zv_null" \
-    -L "module-native-protocol-unix socket=$WORK/pulse.sock" >"$WORK/pulse.log" 2>&1 &
-PULSE_PID=$!
-export PULSE_SERVER="unix:$WORK/pulse.sock"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$WORK/pulse.log")"
-
-# speech-dispatcher with a configuration of the test's own.
-cp /etc/speech-dispatcher/modules/espeak-ng.conf "$WORK/sd/modules/"
-cat >"$WORK/sd/speechd.conf" <<'CONF'
-LogLevel 5
-AudioOutputMethod "pulse"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-DefaultLanguage "es"
-CONF
-HOME="$TEST_HOME" speech-dispatcher -s -l 5 -L "$WORK/sd-log" -C "$WORK/sd" -c unix_socket \
-    -S "$WORK/speechd.sock" -t 0 >"$WORK/sd.out" 2>&1 &
-SD_PID=$!
-trap 'kill "$SD_PID" "$PULSE_PID" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 200); do [ -S "$WORK/speechd.sock" ] && break; sleep 0.05; done
-[ -S "$WORK/speechd.sock" ] || fail "speech-dispatcher did not start: $(tail "$WORK/sd.out")"
-export SPEECHD_ADDRESS="unix_socket:$WORK/speechd.sock"
+start_private_pulseaudio "$WORK"
+start_private_speech_dispatcher "$WORK"
 log="$WORK/sd-log/speech-dispatcher.log"
 
 # The fate of every message so far, one JSON object a line (speechd_log.py).

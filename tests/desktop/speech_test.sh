@@ -5,21 +5,17 @@
 # screen's text again; a question and its options are spoken as printed (the options' numbers
 # punctuated), the player's key stopping what was still being said, and the verdict, which the
 # game clears by itself, is heard to its end; Ctrl+Alt+R says the screen again; Ctrl+Alt+S again
-# switches it off and says so; the setting is kept. Without any server, with speech on, a whole game plays as before and standard error
-# says so once. GAME, REPLAY, ANSWER_KEY and SPOKEN_QUESTION name the programs.
+# switches it off and says so; the setting is kept. When the server goes away meanwhile, and
+# without any server, with speech on, a whole game plays as before and standard error says so
+# once. GAME, REPLAY, ANSWER_KEY and SPOKEN_QUESTION name the programs.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/speech_services.sh"
 start_xvfb 1280x1024
 
 export TEST_HOME="$WORK/home" XDG_CONFIG_HOME=
 setting="$TEST_HOME/.config/zelvorantiquembrasol/speech"
 log="$WORK/ssip.log"
-python3 "$(dirname "$0")/ssip_server.py" --socket "$WORK/ssip.sock" --log "$log" --seconds 50 &
-SERVER_PID=$!
-trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do [ -S "$WORK/ssip.sock" ] && break; sleep 0.05; done
-[ -S "$WORK/ssip.sock" ] || fail "the test's speech server did not start"
-touch "$log"
-export SPEECHD_ADDRESS="unix_socket:$WORK/ssip.sock"
+start_test_speech_server 50
 
 # The texts spoken (one a line) and the number of commands so far.
 spoken() { python3 -c 'import json,sys
@@ -103,8 +99,34 @@ wait_game 3
 [ "$STATUS" = "0" ] || fail "status $STATUS"
 [ ! -s "$WORK/game.err" ] || fail "unexpected messages: $(cat "$WORK/game.err")"
 
-# No server at all, speech on from the setting: a whole game, one message.
+# The server goes away while speech is on: the game's next text finds its socket closed, and
+# the game plays on to its end (the write fails, no SIGPIPE), saying so once.
 echo on >"$setting"
+: >"$log"
+python3 "$(dirname "$0")/ssip_server.py" --socket "$WORK/gone.sock" --log "$log" --seconds 50 &
+GONE_PID=$!
+SERVICE_PIDS+=("$GONE_PID")
+for _ in $(seq 100); do [ -S "$WORK/gone.sock" ] && break; sleep 0.05; done
+SPEECHD_ADDRESS="unix_socket:$WORK/gone.sock" start_game
+wait_spoken 1
+kill -KILL "$GONE_PID"
+wait "$GONE_PID" 2>/dev/null || true
+keys x
+sleep 0.5
+if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    wait_game 1
+    fail "the game ended (status $STATUS) when the speech server went away"
+fi
+keys 0
+sleep 0.5
+keys_ending_game j
+wait_game 5
+[ "$STATUS" = "0" ] || fail "status $STATUS after the speech server went away"
+grep -q 'speech: the speech service stopped answering' "$WORK/game.err" &&
+    [ "$(grep -c 'speech' "$WORK/game.err")" = "1" ] ||
+    fail "expected one message about the service gone: $(cat "$WORK/game.err")"
+
+# No server at all, speech on from the setting: a whole game, one message.
 export SPEECHD_ADDRESS="unix_socket:$WORK/nobody.sock"
 # In a sanitized build: the full stack of every allocation, so that the suppression of the
 # client library's own leak on a failed connect finds it.

@@ -1,6 +1,6 @@
 // The desktop hosts' speech channel with a fake speech engine: what reaches the engine, in which
-// order, when it connects, what a missing service prints, and that a hung service never holds
-// up the end of the program.
+// order, on which thread, when it connects, what a missing service prints, and that a hung
+// service never holds up the end of the program.
 #include "host/speech/speech_channel.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zv::host {
@@ -27,6 +28,10 @@ struct Calls {
     bool speaks = true;
     bool hang = false; // connect waits until released
     bool released = false;
+    // The threads of prepare_thread and connect, and how many calls came before the first.
+    std::thread::id prepared_on, connected_on;
+    std::size_t calls_before_prepare = 0;
+    int prepared = 0;
 
     void add(std::string call) {
         std::lock_guard lock(mutex);
@@ -43,9 +48,16 @@ struct Calls {
 class FakeEngine final : public SpeechEngine {
 public:
     explicit FakeEngine(std::shared_ptr<Calls> calls) : calls_(std::move(calls)) {}
+    void prepare_thread() override {
+        std::lock_guard lock(calls_->mutex);
+        calls_->prepared_on = std::this_thread::get_id();
+        calls_->calls_before_prepare = calls_->seen.size();
+        ++calls_->prepared;
+    }
     bool connect(std::string& why) override {
         calls_->add("connect");
         std::unique_lock lock(calls_->mutex);
+        calls_->connected_on = std::this_thread::get_id();
         calls_->changed.wait(lock, [&] { return !calls_->hang || calls_->released; });
         why = "refused";
         return calls_->connects;
@@ -142,6 +154,23 @@ TEST(SpeechChannel, SwitchingOnSpeaksTheScreenThenWhatComes) {
     channel.repeat();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(calls->wait_for(all.size() + 1), all);
+}
+
+TEST(SpeechChannel, TheEngineReadiesTheWorkerThreadOnceBeforeItsFirstCall) {
+    auto calls = std::make_shared<Calls>();
+    calls->connects = false;
+    Messages messages;
+    SpeechChannel channel(std::make_unique<FakeEngine>(calls), true, messages.file);
+    channel.say(line("uno", "uno"));
+    calls->wait_for(1);
+    channel.switch_to(false);
+    channel.switch_to(true); // connects again, on the same thread
+    calls->wait_for(2);
+    std::lock_guard lock(calls->mutex);
+    EXPECT_EQ(calls->prepared, 1);
+    EXPECT_EQ(calls->calls_before_prepare, 0u);
+    EXPECT_EQ(calls->prepared_on, calls->connected_on);
+    EXPECT_NE(calls->prepared_on, std::this_thread::get_id());
 }
 
 TEST(SpeechChannel, OnlyTheClearAfterAKeyDropsWhatWasNotYetSaid) {

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { waitForRead } from './harness.mjs';
-import { audioAnalysis, openPage, servedSiteAndBrowser } from './game_driver.mjs';
+import { audioAnalysis, capturedSound, openPage, servedSiteAndBrowser } from './game_driver.mjs';
 
 const shared = servedSiteAndBrowser();
 
@@ -45,30 +45,6 @@ async function answer(page, keys, during, { outputReady = false } = {}) {
     await waitForRead(page, ++reads); // the title screen, once the tune has played
   }
   await pause(400);
-}
-
-// The capture, its first frame, the output stamps and the picture times.
-async function captured(page) {
-  const data = await page.evaluate(() => {
-    const blocks = window.zvCapture.blocks;
-    const samples = new Int16Array(blocks.reduce((sum, block) => sum + block.length, 0));
-    let i = 0;
-    for (const block of blocks) {
-      for (const value of block) {
-        samples[i++] = Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
-      }
-    }
-    let s = '';
-    for (const byte of new Uint8Array(samples.buffer)) {
-      s += String.fromCharCode(byte);
-    }
-    return {
-      samples: btoa(s), firstFrame: window.zvCapture.firstFrame, stamps: window.zvCapture.stamps,
-      pictures: window.zvPictureTimes || [],
-      latency: [window.zvCapture.context.baseLatency, window.zvCapture.context.outputLatency],
-    };
-  });
-  return { ...data, samples: Buffer.from(data.samples, 'base64') };
 }
 
 // The audio analysis of a capture: its output, the tunes found with the capture sample of
@@ -126,7 +102,7 @@ test('tunes keep their time line while the page is held busy 100 ms at a time', 
       await stall(p, 100);
     }
   }, { outputReady: true });
-  const data = await captured(page);
+  const data = await capturedSound(page);
   const { output, starts } = analyse(data.samples);
   assertWhole(output, 4);
   assert.ok(data.stamps.length > 0 && data.firstFrame !== null, 'output timestamps');
@@ -151,7 +127,7 @@ test('the first tune is whole when the sound output starts 1.8 s late', async ()
   await page.goto(`${server.origin}/`);
   await answer(page, ['1'], async () => {});
   await pause(2500); // the output starts, then plays the whole tune
-  const { output } = analyse((await captured(page)).samples);
+  const { output } = analyse((await capturedSound(page)).samples);
   assertWhole(output, 1);
   assert.deepEqual(errors, []);
   await page.close();

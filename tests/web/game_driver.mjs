@@ -118,6 +118,32 @@ export async function playGame(page, steps, replayOptions = {}) {
   return { run, compared };
 }
 
+// What the page's sound capture (audio_capture.js) holds, read at one moment: the samples as
+// signed 16-bit values (a Buffer), its first frame, the output stamps, the picture times
+// (picture_times.js, if the page has it) and the audio context's latencies.
+export async function capturedSound(page) {
+  const data = await page.evaluate(() => {
+    const blocks = window.zvCapture.blocks;
+    const samples = new Int16Array(blocks.reduce((sum, block) => sum + block.length, 0));
+    let i = 0;
+    for (const block of blocks) {
+      for (const value of block) {
+        samples[i++] = Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
+      }
+    }
+    let s = '';
+    for (const byte of new Uint8Array(samples.buffer)) {
+      s += String.fromCharCode(byte);
+    }
+    return {
+      samples: btoa(s), firstFrame: window.zvCapture.firstFrame, stamps: window.zvCapture.stamps,
+      pictures: window.zvPictureTimes || [],
+      latency: [window.zvCapture.context.baseLatency, window.zvCapture.context.outputLatency],
+    };
+  });
+  return { ...data, samples: Buffer.from(data.samples, 'base64') };
+}
+
 // The bytes of the page's records download.
 export async function downloadedRecords(page) {
   const text = await page.evaluate(async () => {

@@ -14,65 +14,42 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-for program in orca chromium speech-dispatcher pulseaudio dbus-run-session xdotool Xvfb; do
+for program in orca chromium xdotool Xvfb; do
     command -v "$program" >/dev/null || fail "$program is not installed"
 done
+. "$here/../desktop/speech_services.sh"
 
-if [ -z "${ZV_SESSION_HOME:-}" ]; then
-    # Again, inside a D-Bus session and a home of its own (Orca and AT-SPI keep settings there).
-    session_home=$(mktemp -d)
-    mkdir -m 700 "$session_home/run"
-    status=0
-    env ZV_SESSION_HOME="$session_home" HOME="$session_home" XDG_CONFIG_HOME="$session_home/.config" \
-        XDG_RUNTIME_DIR="$session_home/run" dbus-run-session -- bash "$0" "$@" 2>"$session_home/session.err" ||
-        status=$?
-    [ "$status" = 0 ] || grep -v '^dbus-daemon' "$session_home/session.err" | tail -n 20 >&2
-    rm -rf "$session_home"
-    exit "$status"
-fi
+# Again, inside a D-Bus session and a home of its own (Orca and AT-SPI keep settings there).
+run_in_private_session "$0" "$@"
 W=$ZV_SESSION_HOME
-mkdir -p "$XDG_RUNTIME_DIR" "$W/sd/modules" "$W/sd-log"
-chmod 700 "$XDG_RUNTIME_DIR"
-pids=()
+SERVICE_PIDS=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     exec 7>&- # ends the reader of the display number
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for pid in "${SERVICE_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
 exec 7> >(cat >"$W/displayfd")
 Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$W/displayfd" 2>"$W/xvfb.log" &
-pids+=($!)
+SERVICE_PIDS+=($!)
 for _ in $(seq 100); do [ -s "$W/displayfd" ] && break; sleep 0.05; done
 [ -s "$W/displayfd" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$W/displayfd")"
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 -L "module-null-sink sink_name=zv_null" \
-    -L "module-native-protocol-unix socket=$W/pulse.sock" >"$W/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER="unix:$W/pulse.sock"
-cp /etc/speech-dispatcher/modules/espeak-ng.conf "$W/sd/modules/"
-printf '%s\n' 'LogLevel 5' 'AudioOutputMethod "pulse"' \
-    'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"' 'DefaultModule espeak-ng' \
-    'DefaultLanguage "es"' >"$W/sd/speechd.conf"
-speech-dispatcher -s -l 5 -L "$W/sd-log" -C "$W/sd" -c unix_socket -S "$W/speechd.sock" -t 0 \
-    >"$W/sd.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -S "$W/speechd.sock" ] && break; sleep 0.05; done
-[ -S "$W/speechd.sock" ] || fail "speech-dispatcher did not start"
-export SPEECHD_ADDRESS="unix_socket:$W/speechd.sock"
+start_private_pulseaudio "$W"
+start_private_speech_dispatcher "$W"
 log="$W/sd-log/speech-dispatcher.log"
 
 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
     variant:boolean:true >/dev/null || fail "no AT-SPI bus"
 orca --replace >"$W/orca.out" 2>&1 &
-pids+=($!)
+SERVICE_PIDS+=($!)
 sleep 3
 
 python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$W/http.out" 2>&1 &
-pids+=($!)
+SERVICE_PIDS+=($!)
 port=""
 for _ in $(seq 100); do
     port=$(grep -o 'port [0-9]*' "$W/http.out" | head -n1 | cut -d' ' -f2) && [ -n "$port" ] && break
@@ -85,7 +62,7 @@ chromium "${sandbox[@]}" --force-renderer-accessibility --no-first-run --disable
     --disable-translate --disable-features=Translate --user-data-dir="$W/chromium" \
     --autoplay-policy=no-user-gesture-required \
     "http://127.0.0.1:$port/?start-tick=786520&date=01-01-2000" >"$W/chromium.out" 2>&1 &
-pids+=($!)
+SERVICE_PIDS+=($!)
 
 # What Orca has sent to speech-dispatcher, one message a line (marks taken out, line ends as \n).
 said() { python3 - "$log" <<'PY'

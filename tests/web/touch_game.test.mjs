@@ -9,32 +9,12 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { audioAnalysis, gameUrl, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
+import { audioAnalysis, capturedSound, gameUrl, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
 
 const shared = servedSiteAndBrowser();
 
 const tap = (script, key) => ({ script, act: (page) => page.tap(`#touch-bar button[data-key="${key}"]`) });
-
-// The capture so far as signed 16-bit samples.
-async function capturedSamples(page) {
-  const text = await page.evaluate(() => {
-    const blocks = window.zvCapture.blocks;
-    const samples = new Int16Array(blocks.reduce((sum, block) => sum + block.length, 0));
-    let i = 0;
-    for (const block of blocks) {
-      for (const value of block) {
-        samples[i++] = Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
-      }
-    }
-    let s = '';
-    for (const byte of new Uint8Array(samples.buffer)) {
-      s += String.fromCharCode(byte);
-    }
-    return btoa(s);
-  });
-  return Buffer.from(text, 'base64');
-}
 
 test('a top-band game with the touch bar and the device keyboard; its sound', async () => {
   const { server, browser } = shared;
@@ -64,7 +44,7 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
   // The sound of the answers: all of it has been heard when the twentieth title key is read.
   steps[plan.length - 1].before = async (p) => {
     await new Promise((resolve) => setTimeout(resolve, 600)); // the output is 250 ms behind
-    answersHeard = await capturedSamples(p);
+    answersHeard = (await capturedSound(p)).samples;
   };
   await page.goto(gameUrl(server.origin));
   assert.ok(await page.evaluate(() => !document.getElementById('touch-bar').hidden), 'the touch bar is shown');

@@ -42,12 +42,16 @@ says LEEME.txt '140 puntos o más' 'Retroceso \(Backspace\)[^.]*borra la última
     'Esc borra todo el nombre' 'Intro \(Enter\) lo termina' '"c" empieza otra' '"j" se despide' \
     '76: no se encuentra la carpeta' '75: acceso denegado' '61: el disco está lleno' \
     'página de códigos 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
-    'todavía no habla en Windows' '"Más información" y después "Ejecutar de todas formas"'
+    'Ctrl\+Alt\+S activa o desactiva la voz' 'Ctrl\+Alt\+R repite la pantalla' \
+    'recuerda la elección[^.]*%APPDATA%\\zelvorantiquembrasol\\speech' \
+    '"Más información" y después "Ejecutar de todas formas"'
 says README.txt '140 points or more' 'Backspace[^.]*erases the last character' \
     'Esc erases the whole name' 'Enter ends it' '"c" starts another' '"j" says goodbye' \
     '76: the Desktop folder was not found' '75: access refused' '61: the disk is full' \
     'code page 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
-    'does not speak on Windows yet' '"Más información", then "Ejecutar de todas formas"'
+    'Ctrl\+Alt\+S switches speech on and off' 'Ctrl\+Alt\+R says the screen again' \
+    'remembers the choice[^.]*%APPDATA%\\zelvorantiquembrasol\\speech' \
+    '"Más información", then "Ejecutar de todas formas"'
 
 exe=$work/$top/zelvorantiquembrasol.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")

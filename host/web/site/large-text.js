@@ -103,7 +103,8 @@ class ZvLargeText {
 
   storedSetting() {
     try {
-      const value = localStorage.getItem(ZvLargeText.settingKey);
+      const value = window.zvStoredSetting ? window.zvStoredSetting(ZvLargeText.settingKey)
+        : localStorage.getItem(ZvLargeText.settingKey);
       return value === 'on' ? true : value === 'off' ? false : null;
     } catch (error) {
       return null;

@@ -116,7 +116,9 @@ class ZvSpokenText {
 
   storedSetting() {
     try {
-      return localStorage.getItem(ZvSpokenText.settingKey) === 'on';
+      const value = window.zvStoredSetting ? window.zvStoredSetting(ZvSpokenText.settingKey)
+        : localStorage.getItem(ZvSpokenText.settingKey);
+      return value === 'on';
     } catch (error) {
       return false;
     }

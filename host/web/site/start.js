@@ -44,3 +44,19 @@ window.zvModule = fetch('game-module.wasm').then((response) => {
 });
 // Noted here so that a failure is not reported twice as unhandled; page.js says it.
 window.zvModule.catch(() => {});
+
+// The player's stored choices (Voz, Texto grande), read here while the rest of the page loads:
+// the browser's first look into its storage takes a while, and the page needs them before its
+// first picture. A storage the browser refuses reads as empty.
+window.zvStoredSetting = (function () {
+  const settings = new Map();
+  try {
+    for (let i = 0; i < localStorage.length; ++i) {
+      const key = localStorage.key(i);
+      settings.set(key, localStorage.getItem(key));
+    }
+  } catch (error) {
+    // refused: nothing is stored
+  }
+  return (key) => (settings.has(key) ? settings.get(key) : null);
+})();
