@@ -8,7 +8,8 @@
 Every file the linker took from outside the build (from a link map or a list of link inputs)
 and every file of the download must match one rule of the tables below; the rule names the
 notice that must be in that download and a phrase the notice must hold. A file no rule knows
-fails the check: a new library needs its notice before it can ship.
+fails the check: a new library needs its notice before it can ship. So does a link map or list
+that names a file that is not there: what it was cannot be told.
 """
 
 import os
@@ -87,17 +88,42 @@ DEB_FILES = [
 ]
 
 
-def link_inputs(path):
-    """The files from outside the build that a link map or a link input list names."""
-    inputs = set()
-    pattern = re.compile(r"(?<![\w.+\-/])(/[^\s()]+?\.(?:a|o|obj|so(?:\.[0-9]+)*))(?=[\s()]|$)")
+MAP_PATH = re.compile(r"(?<![\w.+\-/])(/[^\s()]+?\.(?:a|o|obj|so(?:\.[0-9]+)*))(?=[\s()]|$)")
+MAP_LOAD = re.compile(r"^LOAD (\S+)$")  # "LOAD dll stuff" and the like are the linker's own
+ARCHIVE_MEMBER = re.compile(r"\([^()/]+\)$")
+
+
+def mapped_inputs(path):
+    """The files a linker's map names (every absolute path, and each LOAD line relative to the
+    map's folder, where the linker ran), and a problem for each that is no file."""
+    inputs, missing = set(), set()
     with open(path, encoding="utf-8", errors="replace") as text:
         for line in text:
-            for found in pattern.findall(line):
-                # Only files: other lines of the linker's output may name paths that are none.
-                if os.path.isfile(found):
-                    inputs.add(os.path.normpath(found))
-    return inputs
+            found = MAP_PATH.findall(line)
+            load = MAP_LOAD.match(line.rstrip("\n"))
+            if load:
+                found.append(os.path.join(os.path.dirname(os.path.abspath(path)), load.group(1)))
+            for name in found:
+                if os.path.isfile(name):
+                    inputs.add(os.path.normpath(name))
+                else:
+                    missing.add(os.path.normpath(name))
+    return inputs, [f"{path} names {name}, which is no file" for name in sorted(missing)]
+
+
+def listed_inputs(path):
+    """The files of a list of link inputs (host/web/keep_link_inputs.sh): an absolute path a
+    line, an archive's member after it in parentheses; a problem for each line that names none."""
+    inputs, problems = set(), []
+    with open(path, encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            line = line.rstrip("\n")
+            name = ARCHIVE_MEMBER.sub("", line)
+            if os.path.isabs(name) and os.path.isfile(name):
+                inputs.add(os.path.normpath(name))
+            else:
+                problems.append(f"{path}:{number}: \"{line}\" names no file")
+    return inputs, problems
 
 
 def rule_for(name, rules):
@@ -148,26 +174,30 @@ def read_deb(path):
 def check(kind, download_path, link_files):
     if kind == "zip":
         files, input_rules, file_rules = read_zip(download_path), ZIP_INPUTS, ZIP_FILES
+        link_inputs = mapped_inputs
     elif kind == "site":
         files, input_rules, file_rules = read_folder(download_path), SITE_INPUTS, SITE_FILES
+        link_inputs = listed_inputs
     elif kind == "deb":
         files, input_rules, file_rules = read_deb(download_path), DEB_INPUTS, DEB_FILES
+        link_inputs = mapped_inputs
     else:
         sys.exit(f"check_notices: unknown kind {kind}")
     download = Download(files)
-    project_root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    project_root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
     problems = []
     needed = {}  # notice -> phrases
 
     inputs = set()
     for link_file in link_files:
-        found = link_inputs(link_file)
+        found, unfound = link_inputs(link_file)
         if not found:
             problems.append(f"{link_file} names no linked file")
+        problems += unfound
         inputs |= found
+    # The project's own objects and archives need no rule.
+    inputs = {i for i in inputs if not os.path.realpath(i).startswith(project_root + os.sep)}
     for item in sorted(inputs):
-        if item.startswith(project_root + os.sep):
-            continue  # the project's own objects
         rule = rule_for(item, input_rules)
         if rule is None:
             problems.append(f"linked {item}: no rule says whose notice it needs")
