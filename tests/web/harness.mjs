@@ -103,12 +103,25 @@ export async function launch(extraArgs = []) {
 
 // Waits until the game waits for key read `n` (state 'key' or 'line'), or has ended.
 export async function waitForRead(page, n, timeout = 20000) {
-  await page.waitForFunction((wanted) => {
+  await pollPage(page, (wanted) => {
     const data = document.documentElement.dataset;
     return (Number(data.zvReads || 0) >= wanted && (data.zvState === 'key' || data.zvState === 'line')) ||
       data.zvState === 'ended';
-  }, { timeout, polling: 20 }, n);
+  }, n, { timeout });
   return page.evaluate(() => ({ ...document.documentElement.dataset }));
+}
+
+// Waits until `predicate(arg)` holds in the page, asking every `interval` ms. Unlike
+// waitForFunction, whose poller some engines build with Function() in the page (Firefox ESR 140),
+// this works under a Content-Security-Policy without 'unsafe-eval', as the players' site may be.
+export async function pollPage(page, predicate, arg, { timeout = 20000, interval = 20 } = {}) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(predicate, arg))) {
+    if (Date.now() > end) {
+      throw new Error(`the page did not get there in ${timeout} ms`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, interval));
+  }
 }
 
 // The canvas's pixels as RGB bytes, 640 × 480.

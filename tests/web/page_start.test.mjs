@@ -82,7 +82,7 @@ for (const engine of engineNames) {
         ({ page } = await openPage(browser, server.origin));
         await page.goto(gameUrl(server.origin));
         await waitForRead(page, 1);
-        await page.waitForFunction(() => true);
+        await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
         assert.equal(await page.evaluate(() => typeof window.zvInline), 'undefined', 'the inline script is blocked');
         await page.close();
 
