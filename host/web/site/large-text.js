@@ -102,13 +102,8 @@ class ZvLargeText {
   }
 
   storedSetting() {
-    try {
-      const value = window.zvStoredSetting ? window.zvStoredSetting(ZvLargeText.settingKey)
-        : localStorage.getItem(ZvLargeText.settingKey);
-      return value === 'on' ? true : value === 'off' ? false : null;
-    } catch (error) {
-      return null;
-    }
+    const value = window.zvStoredSetting(ZvLargeText.settingKey); // read by start.js
+    return value === 'on' ? true : value === 'off' ? false : null;
   }
 }
 

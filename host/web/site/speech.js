@@ -115,13 +115,7 @@ class ZvSpokenText {
   }
 
   storedSetting() {
-    try {
-      const value = window.zvStoredSetting ? window.zvStoredSetting(ZvSpokenText.settingKey)
-        : localStorage.getItem(ZvSpokenText.settingKey);
-      return value === 'on';
-    } catch (error) {
-      return false;
-    }
+    return window.zvStoredSetting(ZvSpokenText.settingKey) === 'on'; // read by start.js
   }
 
   // A Spanish voice of Spain when there is one, else a voice tagged only as Spanish, else any
