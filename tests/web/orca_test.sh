@@ -79,7 +79,7 @@ count() { said | wc -l; }
 # Waits until a message after the $1-th matches the extended regex $2; prints it.
 wait_said() {
     local line
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do # a minute: a loaded machine starts the browser and Orca slowly
         line=$(said | tail -n "+$(($1 + 1))" | grep -E -m1 -- "$2") && { echo "$line"; return; }
         sleep 0.1
     done

@@ -627,14 +627,15 @@ try {
     },
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
+      // The list is in place before the page gets its focus: a screen reader that finds the
+      // page changing after that may take the keys for its own reading again.
+      showRecords();
     },
   };
 
-  // The page's controls and the records list come after the game's first picture, and so does
-  // the offline worker: the module is running by then.
+  // The page's controls come after the game's first picture, and so does the offline worker.
   function afterFirstFrame() {
     document.body.classList.remove('starting');
-    showRecords(); // the records store opens after the picture, not on its way
     fitPicture();
     focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
