@@ -30,7 +30,8 @@ const stall = (page, ms) => page.evaluate((length) => {
 
 // Plays questions from the title screen, each answered with the next of `keys`, running
 // `during(page)` while each verdict's tune plays. With `outputReady` each answer waits until the
-// sound output runs (started by the first key, as a player reads the question meanwhile).
+// sound output has run a little while (started by the first key, as a player reads the question
+// meanwhile).
 async function answer(page, keys, during, { outputReady = false } = {}) {
   let reads = 1;
   await waitForRead(page, reads);
@@ -38,7 +39,10 @@ async function answer(page, keys, during, { outputReady = false } = {}) {
     await page.keyboard.press('x');
     await waitForRead(page, ++reads);
     if (outputReady) {
-      await page.waitForFunction(() => window.zvCapture.firstFrame !== null, { polling: 20 });
+      // Running, and steadily: its timestamps have come for a while (the stamps tell when a
+      // note is heard).
+      await page.waitForFunction(() => window.zvCapture.firstFrame !== null &&
+        window.zvCapture.stamps.length >= 4, { polling: 20 });
     }
     await page.keyboard.press(key);
     await during(page);

@@ -43,7 +43,7 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
   ];
   // The sound of the answers: all of it has been heard when the twentieth title key is read.
   steps[plan.length - 1].before = async (p) => {
-    await new Promise((resolve) => setTimeout(resolve, 1600)); // the output is 1 s behind
+    await new Promise((resolve) => setTimeout(resolve, 3600)); // the output is 3 s behind
     answersHeard = (await capturedSound(p)).samples;
   };
   await page.goto(gameUrl(server.origin));

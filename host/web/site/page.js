@@ -366,9 +366,10 @@ try {
   if (testHooks && testHooks.startTick >= 0) {
     // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
     // note's tail would push the next note off its tune's time line. The tests' clock keeps no
-    // time with the picture anyway, so each tune starts a second behind the game and keeps its
-    // time line on a heavily loaded machine.
-    sound.margin = 48000;
+    // time with the picture anyway, so each tune starts three seconds behind the game and keeps
+    // its time line on a heavily loaded machine (a stall of the page's thread of over a second
+    // was seen with the tests of two builds sharing two cores).
+    sound.margin = 3 * 48000;
   }
 
   const page = {
