@@ -151,7 +151,7 @@ print(bad)')
 # 20 answers, 20 title keys, the score line's key, 4 keys of the name and the credits' key, and
 # nothing else, may cancel.
 [ "$cancels" -le 46 ] || fail "$cancels cancels for 46 keys of the player"
-keys x x # the replay prompt, the goodbye
+keys_ending_game x x # the replay prompt, the goodbye
 wait_game 10
 [ "$STATUS" = "0" ] || fail "status $STATUS"
 echo "PASS: $messages messages to the real speech-dispatcher, $cut cut by $cancels keys of the player"

@@ -95,7 +95,7 @@ else
     [ -n "$WINDOW" ] || fail "no home: the game's window did not appear: $(cat "$WORK/game.err")"
     sleep 0.3
     play_to_name_prompt
-    keys E v a Return
+    keys_ending_game E v a Return
     wait_game 10
     [ "$STATUS" = "1" ] || fail "no home: status $STATUS, expected 1: $(cat "$WORK/game.err")"
     grep -qx "Error 76 at pgm-ctr: 5" "$WORK/game.err" || fail "no home: $(cat "$WORK/game.err")"

@@ -135,7 +135,7 @@ start_game
 for _ in $(seq 19); do keys x 0; done
 keys x
 sleep 0.5
-keys x x j x
+keys_ending_game x x j x
 wait_game 5
 [ "$STATUS" = "0" ] || fail "status $STATUS of the game without a speech server"
 [ "$(grep -c 'speech' "$WORK/game.err")" = "1" ] ||

@@ -29,7 +29,7 @@ for expected in "5 100 00AAAA" "10 100 00AA00" "15 100 FFFF55" "20 100 AA0000" "
     set -- $expected
     [ "$(pixel "$WORK/goodbye.png" "$1" "$2")" = "$3" ] || fail "goodbye pixel $1,$2 is not $3"
 done
-keys x
+keys_ending_game x
 wait_game 3
 [ "$STATUS" = "0" ] || fail "status $STATUS after the goodbye key"
 echo "PASS: whole game in the window"
