@@ -69,9 +69,11 @@ function freePort() {
   });
 }
 
-// An X server of its own: Xvfb picks a free display and writes its number on a pipe.
+// An X server of its own: Xvfb picks a free display and writes its number on a pipe. It does not
+// reset when its last client leaves: a browser started during the reset, after another one of
+// the same test has closed, could not open the display.
 async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
     xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
