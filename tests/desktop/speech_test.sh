@@ -32,6 +32,17 @@ for l in open(sys.argv[1]):
     for f in ("ended", "stopped", "dropped"):
         if f in e: fates[e[f]] = f
 print(fates.get(ids.get(sys.argv[2]), "none"))' "$log" "$1"; }
+# The fate of the message with text $1 once the server has given it one (up to 10 s: on a loaded
+# machine the end of a message is logged a while after the next ones have come).
+settled_fate() {
+    local f
+    for _ in $(seq 500); do
+        f=$(fate "$1")
+        [ "$f" != none ] && break
+        sleep 0.02
+    done
+    echo "$f"
+}
 # Waits until at least $1 texts and cancels have come.
 wait_spoken() {
     for _ in $(seq 200); do [ "$(spoken | wc -l)" -ge "$1" ] && return; sleep 0.02; done
@@ -81,8 +92,8 @@ sleep 0.5
 mapfile -t said < <(spoken)
 expected=("<cancel>" "                        BIEN, MUY BIEN" "$title")
 [ "${said[*]:9}" = "${expected[*]}" ] || fail "verdict and title not spoken in order: ${said[*]:9}"
-[ "$(fate "                        BIEN, MUY BIEN")" = ended ] ||
-    fail "the verdict was not heard to its end: $(fate "                        BIEN, MUY BIEN")"
+verdict_fate=$(settled_fate "                        BIEN, MUY BIEN")
+[ "$verdict_fate" = ended ] || fail "the verdict was not heard to its end: $verdict_fate"
 
 keys ctrl+alt+s
 wait_spoken 14
