@@ -3,7 +3,7 @@
 // dead keys and input methods keep composing; the game still takes the keys. In each engine.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { pollPage, serve, waitForRead } from './harness.mjs';
+import { serve, waitForRead } from './harness.mjs';
 import { engineNames, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, site } from './game_driver.mjs';
 
@@ -20,9 +20,6 @@ for (const engine of engineNames) {
         const { page } = await openPage(browser, server.origin);
         await page.goto(gameUrl(server.origin));
         await waitForRead(page, 1);
-        // The page takes its focus once the records list is in place.
-        await pollPage(page, () => document.activeElement && document.activeElement.id === 'keyboard-field',
-          null, { timeout: 5000 }).catch(() => {});
         assert.equal(await focused(page), 'keyboard-field', 'at the start');
         const controls = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
           .filter((button) => !button.hidden).map((button) => button.id));

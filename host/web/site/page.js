@@ -628,6 +628,9 @@ try {
     },
     onRuntimeInitialized: () => {
       page.listRecords = listRecords;
+      // The list is in place before the page gets its focus: a screen reader that finds the
+      // page changing after that may take the keys for its own reading again.
+      showRecords();
     },
   };
 
@@ -635,16 +638,7 @@ try {
   function afterFirstFrame() {
     document.body.classList.remove('starting');
     fitPicture();
-    // The page takes its focus once the records list is in place: a screen reader that finds
-    // the page changing after that may take the keys for its own reading again. A store that
-    // does not answer within a second does not keep the focus away, nor does a focus the
-    // player has given meanwhile move.
-    const listed = showRecords().catch(() => {});
-    Promise.race([listed, new Promise((resolve) => setTimeout(resolve, 1000))]).then(() => {
-      if (!document.activeElement || document.activeElement === document.body) {
-        focusKeyboard();
-      }
-    });
+    focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(watchReleases)
         .catch(() => {});
