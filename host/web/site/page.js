@@ -649,6 +649,10 @@ try {
 
   root.dataset.zvState = 'loading';
   fitPicture();
+  // The field has the focus before the page has finished loading, however long the game's
+  // module takes: a screen reader that finds the page loaded with the focus elsewhere stays in
+  // its browse mode and takes the game's keys as its own.
+  focusKeyboard();
 })();
 } catch (error) {
   // The game's module is not started: its loader, after this, finds a module that never comes.
