@@ -638,9 +638,6 @@ try {
   function afterFirstFrame() {
     document.body.classList.remove('starting');
     fitPicture();
-    // At once, before the page has finished loading: a screen reader that finds the page loaded
-    // with the focus elsewhere stays in its browse mode and takes the game's keys as its own.
-    focusKeyboard();
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(watchReleases)
         .catch(() => {});
