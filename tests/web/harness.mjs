@@ -136,9 +136,24 @@ export async function pollPage(page, predicate, arg, { timeout = 20000, interval
   }
 }
 
+// Runs `fn(...args)`, which only reads the page, and gives its result. WebKitWebDriver now and
+// then answers "Could not parse script result" on a loaded machine, for a small answer as for
+// the picture's 1.2 MB: such a question is asked again, twice at most.
+export async function readPage(page, fn, ...args) {
+  for (let tries = 1; ; ++tries) {
+    try {
+      return await page.evaluate(fn, ...args);
+    } catch (error) {
+      if (tries >= 3 || !/Could not parse script result/.test(error.message)) {
+        throw error;
+      }
+    }
+  }
+}
+
 // The canvas's pixels as RGB bytes, 640 × 480.
 export async function canvasPixels(page) {
-  const rgba = await page.evaluate(() => {
+  const rgba = await readPage(page, () => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
     let text = '';
