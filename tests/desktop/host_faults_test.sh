@@ -103,8 +103,10 @@ done
 rm -rf "$TEST_HOME/Desktop"
 start_game
 play_to_name_prompt
-keys E v a Return
-sleep 0.3
+keys_ending_game E v a Return
+# The failure closes the window at once, and the fanfare then plays out: the signal comes then
+# (a fixed wait came before the name's Enter had been read, once, in a fresh root).
+for _ in $(seq 500); do xwininfo -id "$WINDOW" >/dev/null 2>&1 || break; sleep 0.02; done
 kill -s TERM "$GAME_PID"
 wait_game 2
 [ "$STATUS" = "1" ] || fail "records failure cut short: status $STATUS"
