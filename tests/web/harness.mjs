@@ -114,23 +114,12 @@ export async function waitForRead(page, n, timeout = 20000) {
 // Waits until `predicate(arg)` holds in the page, asking every `interval` ms. Unlike
 // waitForFunction, whose poller some engines build with Function() in the page (Firefox ESR 140),
 // this works under a Content-Security-Policy without 'unsafe-eval', as the players' site may be.
-// A question that fails is asked again: the predicate only reads, and an engine may fail one
-// while the page is changing (WebKitWebDriver once answered "Could not parse script result"
-// just after a page had loaded). The last failure is in the message when time runs out.
+// The predicate only reads the page, so it is asked through readPage.
 export async function pollPage(page, predicate, arg, { timeout = 20000, interval = 20 } = {}) {
   const end = Date.now() + timeout;
-  let failure = null;
-  for (;;) {
-    try {
-      if (await page.evaluate(predicate, arg)) {
-        return;
-      }
-      failure = null;
-    } catch (error) {
-      failure = error;
-    }
+  while (!(await readPage(page, predicate, arg))) {
     if (Date.now() > end) {
-      throw new Error(`the page did not get there in ${timeout} ms${failure ? `: ${failure.message}` : ''}`);
+      throw new Error(`the page did not get there in ${timeout} ms`);
     }
     await new Promise((resolve) => setTimeout(resolve, interval));
   }
