@@ -2,8 +2,8 @@
 // each: Debian's Chromium (puppeteer-core over its DevTools protocol), Firefox ESR (puppeteer-core
 // over WebDriver BiDi) and WebKitGTK (WebKitWebDriver, W3C WebDriver, on a private Xvfb display).
 // A browser has newPage() and close(); a page has the part of puppeteer's page the tests use:
-// goto, reload, evaluate, waitForFunction, click, keyboard.press/type, setViewport, screenshot,
-// close.
+// goto, reload, evaluate, waitForFunction, click, keyboard.press/type, mouse.move/down/up,
+// setViewport, screenshot, close.
 //   ZV_WEB_ENGINES=chromium,firefox,webkit (the default: all three)
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -147,6 +147,16 @@ class WebDriverPage {
     this.keyboard = {
       press: (key) => this.keys([webDriverKeys[key] || key]),
       type: (text) => this.keys([...text]),
+    };
+    // The mouse at viewport coordinates, as puppeteer's page.mouse; the driver keeps the
+    // pressed button from one action to the next.
+    const pointer = (actions) => this.call('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
+    });
+    this.mouse = {
+      move: (x, y) => pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }]),
+      down: () => pointer([{ type: 'pointerDown', button: 0 }]),
+      up: () => pointer([{ type: 'pointerUp', button: 0 }]),
     };
   }
 

@@ -1,6 +1,7 @@
 // After every control of the page (Voz, Texto grande, Silenciar, Pantalla completa, leaving full
 // screen as Esc does, the records download) the keyboard's field has the focus again, so that
-// dead keys and input methods keep composing; the game still takes the keys. In each engine.
+// dead keys and input methods keep composing; the game still takes the keys. A press that ends
+// off its control leaves the focus there too, so that Enter still reaches the game. In each engine.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { serve, waitForRead } from './harness.mjs';
@@ -8,6 +9,20 @@ import { engineNames, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, site } from './game_driver.mjs';
 
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+// What the pointer and the focus did in the page, for the message of a failed check.
+const watchEvents = (page) => page.evaluate(() => {
+  window.zvEventLog = [];
+  for (const type of ['mousedown', 'mouseup', 'click', 'focusin']) {
+    document.addEventListener(type, (event) => window.zvEventLog.push(
+      `${type} ${event.target.id || event.target.nodeName}` +
+      (type === 'focusin' ? '' : ` at ${Math.round(event.clientX)},${Math.round(event.clientY)}`)), true);
+  }
+});
+const eventLog = (page) => page.evaluate(() => window.zvEventLog.splice(0).join('; '));
+const centre = (page, id) => page.evaluate((which) => {
+  const box = document.getElementById(which).getBoundingClientRect();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}, id);
 const settle = (page) => page.evaluate(() => new Promise((resolve) =>
   requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
@@ -21,6 +36,8 @@ for (const engine of engineNames) {
         await page.goto(gameUrl(server.origin));
         await waitForRead(page, 1);
         assert.equal(await focused(page), 'keyboard-field', 'at the start');
+        await watchEvents(page);
+        const after = async (what) => `${what} (${await eventLog(page)})`;
         const controls = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
           .filter((button) => !button.hidden).map((button) => button.id));
         assert.ok(controls.includes('large-text-button') && controls.includes('mute'), controls.join());
@@ -47,13 +64,24 @@ for (const engine of engineNames) {
               assert.equal(await focused(page), 'keyboard-field', 'after leaving full screen');
             }
           }
-          assert.equal(await focused(page), 'keyboard-field', `after ${id}`);
+          assert.equal(await focused(page), 'keyboard-field', await after(`after ${id}`));
           if (id !== 'fullscreen') {
             await page.click(`#${id}`); // back as it was
             await settle(page);
-            assert.equal(await focused(page), 'keyboard-field', `after ${id} again`);
+            assert.equal(await focused(page), 'keyboard-field', await after(`after ${id} again`));
           }
         }
+        // Pressed on Texto grande, released on the picture: no click, the focus stays.
+        const button = await centre(page, 'large-text-button');
+        const picture = await centre(page, 'screen');
+        await page.mouse.move(button.x, button.y);
+        await page.mouse.down();
+        await page.mouse.move(picture.x, picture.y);
+        await page.mouse.up();
+        await settle(page);
+        assert.equal(await focused(page), 'keyboard-field', await after('after a press ended off its control'));
+        assert.equal(await page.evaluate(() => document.getElementById('large-text-button')
+          .getAttribute('aria-pressed')), 'false', 'the press ended off the control: large text stays off');
         await page.keyboard.press('Enter');
         assert.equal((await waitForRead(page, 2)).zvReads, '2', 'the game takes the keys');
         await page.close();

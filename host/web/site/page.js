@@ -192,6 +192,17 @@ try {
     }
   });
 
+  // A page control pressed with the mouse leaves the focus in the keyboard's field, also when the
+  // press ends off the control: then no click gives the focus back, and Enter would press the
+  // control instead of reaching the game.
+  for (const controls of [document.getElementById('controls'), document.getElementById('records')]) {
+    controls.addEventListener('mousedown', (event) => {
+      if (event.button === 0 && event.target.closest('button, a')) {
+        event.preventDefault();
+      }
+    });
+  }
+
   if (touchScreen) {
     touchBar.hidden = false;
   }
