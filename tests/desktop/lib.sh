@@ -66,10 +66,21 @@ wait_for_window() {
     return 1
 }
 
+# Makes WINDOW the game's window again if the one found is gone. A game that has ended, or a
+# window that does not come back, fails the test with what $1 was for and how the game ended.
+game_window() {
+    xwininfo -id "$WINDOW" >/dev/null 2>&1 && return 0
+    wait_for_window && return 0
+    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+        wait_game 1
+        fail "no game window $1: the game ended with status $STATUS: $(cat "$WORK/game.err")"
+    fi
+    fail "no game window $1: $(cat "$WORK/game.err")"
+}
+
 # Sends keys (xdotool key names) to the game, one after another, once its window is there.
 keys() {
-    xwininfo -id "$WINDOW" >/dev/null 2>&1 || wait_for_window ||
-        fail "no game window to send $* to: $(cat "$WORK/game.err")"
+    game_window "to send $* to"
     xdotool key --window "$WINDOW" --delay 30 "$@"
 }
 

@@ -17,17 +17,6 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; the
     done
 fi
 
-# Makes WINDOW the game's window again if the one found is gone; a game that has ended is a
-# failure that says how it ended.
-window_still_there() {
-    xwininfo -id "$WINDOW" >/dev/null 2>&1 && return 0
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-        wait_game 1
-        fail "the game ended with status $STATUS before its window was measured: $(cat "$WORK/game.err")"
-    fi
-    wait_for_window || fail "the game's window went away: $(cat "$WORK/game.err")"
-}
-
 # The client area's and the frame's numbers of window $1: x y width height left right top bottom.
 window_numbers() {
     local info extents
@@ -45,7 +34,7 @@ for bar_and_size in 48:1920x1440 160:1280x960; do
     xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 2560, $usable"
     start_game
     sleep 0.5 # the window manager's frame, and a second placement if it changed the first
-    window_still_there
+    game_window "to measure for the $bar px bar"
     read -r x y w h left right top bottom <<<"$(window_numbers "$WINDOW")"
     [ "${w}x${h}" = "$size" ] ||
         fail "$bar px bar: the window is ${w}x${h}, expected $size ($(window_numbers "$WINDOW"))"
