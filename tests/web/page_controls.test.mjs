@@ -41,7 +41,10 @@ for (const engine of engineNames) {
         const controls = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
           .filter((button) => !button.hidden).map((button) => button.id));
         assert.ok(controls.includes('large-text-button') && controls.includes('mute'), controls.join());
+        const pressed = (id) => page.evaluate((which) =>
+          document.getElementById(which).getAttribute('aria-pressed'), id);
         for (const id of controls) {
+          const before = await pressed(id);
           await page.click(`#${id}`);
           await settle(page);
           if (id === 'fullscreen') {
@@ -68,7 +71,9 @@ for (const engine of engineNames) {
           if (id !== 'fullscreen') {
             await page.click(`#${id}`); // back as it was
             await settle(page);
-            assert.equal(await focused(page), 'keyboard-field', await after(`after ${id} again`));
+            const events = await eventLog(page);
+            assert.equal(await focused(page), 'keyboard-field', `after ${id} again (${events})`);
+            assert.equal(await pressed(id), before, `${id} back as it was (${events})`);
           }
         }
         // Pressed on Texto grande, released on the picture: no click, the focus stays.
@@ -79,9 +84,10 @@ for (const engine of engineNames) {
         await page.mouse.move(picture.x, picture.y);
         await page.mouse.up();
         await settle(page);
-        assert.equal(await focused(page), 'keyboard-field', await after('after a press ended off its control'));
-        assert.equal(await page.evaluate(() => document.getElementById('large-text-button')
-          .getAttribute('aria-pressed')), 'false', 'the press ended off the control: large text stays off');
+        const events = await eventLog(page);
+        assert.equal(await focused(page), 'keyboard-field', `after a press ended off its control (${events})`);
+        assert.equal(await pressed('large-text-button'), 'false',
+          `the press ended off the control: large text stays off (${events})`);
         await page.keyboard.press('Enter');
         assert.equal((await waitForRead(page, 2)).zvReads, '2', 'the game takes the keys');
         await page.close();

@@ -64,6 +64,14 @@ async function runsReleaseB(page) {
 }
 
 const offered = (page) => page.evaluate(() => !document.getElementById('update').hidden);
+// Notes every time the offer of a new release is shown or hidden. Watched from the page's load
+// event on, before the offline worker is registered (after the first picture).
+const watchOffer = (page) => page.evaluate(() => {
+  const button = document.getElementById('update');
+  window.zvOfferLog = [];
+  new MutationObserver(() => window.zvOfferLog.push(button.hidden ? 'hidden' : 'shown'))
+    .observe(button, { attributes: true, attributeFilter: ['hidden'] });
+});
 
 for (const engine of engineNames) {
   for (const cacheControl of ['max-age=86400', 'no-cache']) {
@@ -77,9 +85,12 @@ for (const engine of engineNames) {
             servers.push(server);
             let { page } = await openPage(browser, server.origin);
             await page.goto(gameUrl(server.origin));
+            await watchOffer(page);
             await waitForRead(page, 1);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
             assert.deepEqual(await release(page), ['A', 'A'], 'the first visit');
+            // The first worker passes through waiting on its way to active: no release to offer.
+            assert.deepEqual(await page.evaluate(() => window.zvOfferLog), [], 'the first visit offers nothing');
             await page.goto('about:blank');
 
             server.root = releaseB;

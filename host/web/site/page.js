@@ -523,8 +523,10 @@ try {
     return state === 'ended' || (Number(root.dataset.zvReads || 0) <= 1 && state === 'key');
   }
 
+  // A release waits only where another one is active: the first worker also passes through
+  // waiting on its way to active, and offering it would move the buttons under the pointer.
   function offerUpdate() {
-    const hidden = !(registration && registration.waiting && betweenGames());
+    const hidden = !(registration && registration.waiting && registration.active && betweenGames());
     if (hidden !== updateButton.hidden) {
       updateButton.hidden = hidden;
       fitPicture(); // the row of buttons may have grown or shrunk
