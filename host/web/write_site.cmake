@@ -22,8 +22,9 @@ function(write_if_different path content)
 endfunction()
 
 file(MAKE_DIRECTORY ${SITE})
-set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/speech.js
-    ${SOURCE}/large-text.js)
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js
+    ${SOURCE}/speech.js ${SOURCE}/large-text.js ${SOURCE}/input.js ${SOURCE}/layout.js
+    ${SOURCE}/releases.js)
 if(TEST_HOOKS)
     list(APPEND parts ${TEST_HOOKS})
 endif()
