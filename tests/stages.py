@@ -34,8 +34,8 @@ class Stage:
     # stage may run at once: compilers, tests)
     command: str
     needs: list = field(default_factory=list)
-    # Work that measures no time (the builds, the fuzzing, the package's check): niced, beside
-    # the tests, at most two at a time, each with every core.
+    # Work that measures no time (the builds, the fuzzing, the package's check): at most two at
+    # a time, each with every core, niced while test stages run.
     background: bool = False
     cores: int = 1  # for a test stage, the cores its tests keep busy at once
     # Filled in while running.
@@ -47,6 +47,7 @@ class Stage:
     reason: str = ""
 
     log: str = ""
+    niced: bool = False
 
     @property
     def group(self):
@@ -54,21 +55,26 @@ class Stage:
 
 
 def stages():
-    """Every stage, the most urgent first: the native build, which the longest tests wait for,
-    then those tests, then the rest."""
+    """Every stage, the most urgent first: the native build's tools, which the longest tests wait
+    for, then those tests, then the rest."""
     return [
-        Stage("native.build", background=True, command="""
+        # The programs of the native build that the web and Windows tests use, built first.
+        Stage("native.tools", background=True, command="""
             cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WARNINGS_AS_ERRORS=ON
-            cmake --build build/test --parallel "$ZV_JOBS"
+            cmake --build build/test --parallel "$ZV_JOBS" --target zelvorantiquembrasol-replay \\
+                zv_audio_analysis zv_answer_key zv_close_window zv_spoken_question
             """),
         Stage("web.build", background=True, command="scripts/build-web --test-hooks"),
         Stage("windows.build", background=True, command="""
             scripts/build-windows | tee build/logs/windows.build.out
             """),
-        Stage("web.test", needs=["native.build", "web.build"], cores=2,
+        Stage("web.test", needs=["native.tools", "web.build"], cores=2,
               command="tests/web/run build/test"),
-        Stage("windows.test", needs=["native.build", "windows.build"], cores=1,
+        Stage("windows.test", needs=["native.tools", "windows.build"], cores=1,
               command='tests/windows/run "$(tail -n 1 build/logs/windows.build.out)" build/test'),
+        Stage("native.build", needs=["native.tools"], background=True, command="""
+            cmake --build build/test --parallel "$ZV_JOBS"
+            """),
         Stage("native.ctest", needs=["native.build"], cores=1, command="""
             ctest --test-dir build/test --output-on-failure --parallel "$ZV_JOBS"
             """),
@@ -129,7 +135,7 @@ def wanted(all_stages, names):
 
 class Run:
     """Starts each stage when what it needs has passed and there is room for it: the test
-    stages side by side up to every core, the background ones at most two at a time, niced."""
+    stages side by side up to every core, the background ones at most two at a time."""
 
     MAX_BACKGROUND = 2
 
@@ -142,6 +148,7 @@ class Run:
         self.begin = time.monotonic()
         self.running = {}
         self.stopping = False
+        self.nice_level = min(19, os.getpriority(os.PRIO_PROCESS, 0) + 10)
 
     def clock(self):
         seconds = int(time.monotonic() - self.begin)
@@ -177,8 +184,6 @@ class Run:
     def start(self, stage):
         env = dict(os.environ, ZV_JOBS=str(self.cores))
         argv = ["bash", "-c", "set -euo pipefail\n" + stage.command]
-        if stage.background:
-            argv = ["nice", "-n", "10"] + argv
         with open(stage.log, "wb") as log:
             log.write(f"$ {stage.command.strip()}\n".encode())
             log.flush()
@@ -194,6 +199,21 @@ class Run:
         stage.started = time.monotonic()
         self.running[stage.pid] = stage
         self.say(f"start   {stage.name}")
+        self.nice_background()
+
+    def nice_background(self):
+        """Once a test stage runs, the background stages run niced, so that the tests' timing
+        does not suffer from them; before, they run at full priority (on a machine shared with
+        other work, niced builds would wait for it)."""
+        if all(s.background for s in self.running.values()):
+            return
+        for stage in self.running.values():
+            if stage.background and not stage.niced:
+                try:
+                    os.setpriority(os.PRIO_PGRP, stage.pid, self.nice_level)
+                except (ProcessLookupError, PermissionError):
+                    pass
+                stage.niced = True
 
     def schedule(self):
         for stage in self.stages:

@@ -113,6 +113,21 @@ class Scheduler(unittest.TestCase):
         self.assertGreaterEqual(self.mark("b2.build", "start"),
                                 min(self.mark("b0.build", "end"), self.mark("b1.build", "end")))
 
+    def test_background_stages_niced_while_tests_run(self):
+        table = [
+            stages.Stage("x.build", "sleep 0.2", background=True),
+            stages.Stage("y.build", 'nice >"$MARKS/before"; sleep 0.6; nice >"$MARKS/after"',
+                         background=True),
+            stages.Stage("x.test", "sleep 0.6", needs=["x.build"]),
+        ]
+        status, output = self.run_stages(table, 2)
+        self.assertEqual(status, 0, output)
+        base = os.getpriority(os.PRIO_PROCESS, 0)
+        with open(os.path.join(self.work.name, "before")) as before:
+            self.assertEqual(int(before.read()), base)
+        with open(os.path.join(self.work.name, "after")) as after:
+            self.assertEqual(int(after.read()), min(19, base + 10))
+
     def test_a_stop_ends_every_stage(self):
         # The scheduler in a process of its own, stopped while a stage and its child run.
         script = (f"import sys; sys.path.insert(0, {os.path.dirname(stages.__file__)!r}); "
@@ -146,10 +161,11 @@ class Choice(unittest.TestCase):
         return [stage.name for stage in stages.wanted(stages.stages(), list(args))]
 
     def test_a_group_brings_what_it_needs(self):
-        self.assertEqual(self.names("web"), ["native.build", "web.build", "web.test"])
+        self.assertEqual(self.names("web"), ["native.tools", "web.build", "web.test"])
         self.assertEqual(self.names("fuzz.run"), ["fuzz.build", "fuzz.run"])
         self.assertEqual(self.names("native", "sanitize"),
-                         ["native.build", "native.ctest", "sanitize.build", "sanitize.ctest"])
+                         ["native.tools", "native.build", "native.ctest", "sanitize.build",
+                          "sanitize.ctest"])
         self.assertEqual(len(self.names()), len(stages.stages()))
 
     def test_every_need_is_a_stage_listed_before(self):
