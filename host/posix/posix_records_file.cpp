@@ -90,6 +90,21 @@ bool process_running(std::uint32_t process) {
     return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
+// Takes (F_WRLCK) or lets go of (F_UNLCK) an open-file lock on the whole file, without waiting.
+bool set_whole_file_lock(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0; // to the end, however far the file grows
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Whether a lock was refused because another game holds it (or a signal came): try again.
+bool lock_busy(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
+}
+
 int sync_folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -156,10 +171,20 @@ int PosixRecordsFile::open(bool& created) {
 }
 
 int PosixRecordsFile::try_lock() {
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
-        return 0;
+    // The open-file lock is the one the Windows program honours too: Wine takes a Windows
+    // program's file locks as POSIX record locks on the Unix side, and a record lock of another
+    // process and an open-file lock exclude each other. Unlike a process's record lock, it stays
+    // when another descriptor of the file closes. The flock(2) lock keeps out earlier builds of
+    // the game, which take only that one.
+    if (!set_whole_file_lock(lock_fd_, F_WRLCK)) {
+        return lock_busy(errno) ? records_busy : error_access_refused;
     }
-    return errno == EWOULDBLOCK || errno == EINTR ? records_busy : error_access_refused;
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        set_whole_file_lock(lock_fd_, F_UNLCK);
+        return lock_busy(error) ? records_busy : error_access_refused;
+    }
+    return 0;
 }
 
 bool PosixRecordsFile::replaced() {

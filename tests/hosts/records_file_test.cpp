@@ -266,6 +266,44 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     EXPECT_EQ(testing::read_file(folder_ / folder / "inside"), old);
 }
 
+// Another game holds the lock, of whatever kind its program takes: a process's record lock
+// (what Wine takes for the Windows program), an open-file lock or an flock(2) lock (earlier
+// builds of this game). The append waits for it, and gives up with the file unchanged.
+TEST_F(RecordsFileTest, ARivalsLockOfEveryKindIsWaitedFor) {
+    struct Case {
+        const char* name;
+        std::function<bool(int)> lock;
+    };
+    const auto record_lock = [](int command) {
+        return [command](int fd) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, command, &whole) == 0;
+        };
+    };
+    const Case cases[] = {
+        {"a process's record lock", record_lock(F_SETLK)},
+        {"an open-file lock", record_lock(F_OFD_SETLK)},
+        {"an flock(2) lock", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }},
+    };
+    const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(old);
+        const int rival = ::open(file().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(c.lock(rival));
+        PosixRecordsFile records(folder_.path());
+        LockWait short_wait(std::chrono::milliseconds(50));
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  (RecordsFailure{75, RecordsStep::open}));
+        EXPECT_EQ(read(), old);
+        ::close(rival);
+        EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"),
+                  std::nullopt);
+    }
+}
+
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
     EXPECT_EQ(records_error_number(ENOENT), 76);
     EXPECT_EQ(records_error_number(ENOTDIR), 76);
