@@ -100,10 +100,17 @@ keys() {
 }
 
 # Sends keys the last of which ends the game at once: its window may be gone before xdotool
-# has released that key, which is no failure.
+# has released that key, which is no failure. But a key sent to the window with the focus goes
+# through the X server's keyboard (XTEST), and xdotool then stops with the key still down: it
+# repeats, and the next window to get the focus (the next game's) reads it as pressed. So it is
+# released here.
 keys_ending_game() {
     keys "$@" 2>"$WORK/keys.err" && return 0
     grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
+    local key
+    for key in "$@"; do
+        xdotool keyup "$key" 2>/dev/null || true
+    done
 }
 
 # Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
