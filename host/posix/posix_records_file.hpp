@@ -43,7 +43,9 @@ private:
     std::string path_;
     int fd_ = -1;
     int lock_fd_ = -1;
-    // replace() put a new file under the name: flush() then makes the folder durable too.
+    // open() made the file, or replace() put a new file under the name: flush() then makes
+    // the folder durable too.
+    bool created_ = false;
     bool swapped_ = false;
 };
 

@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
         {ERROR_PATH_NOT_FOUND, 76},
         {ERROR_INVALID_DRIVE, 76},
         {ERROR_BAD_NETPATH, 76},
+        {ERROR_FILENAME_EXCED_RANGE, 76},
+        {ERROR_CANT_RESOLVE_FILENAME, 76},
         {ERROR_ACCESS_DENIED, 75},
         {ERROR_SHARING_VIOLATION, 75},
         {ERROR_LOCK_VIOLATION, 75},
