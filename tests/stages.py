@@ -61,8 +61,7 @@ def stages():
         # The programs of the native build that the web and Windows tests use, built first.
         Stage("native.tools", background=True, command="""
             cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WARNINGS_AS_ERRORS=ON
-            cmake --build build/test --parallel "$ZV_JOBS" --target zelvorantiquembrasol-replay \\
-                zv_audio_analysis zv_answer_key zv_close_window zv_spoken_question
+            cmake --build build/test --parallel "$ZV_JOBS" --target zv_web_windows_test_tools
             """),
         Stage("web.build", background=True, command="scripts/build-web --test-hooks"),
         Stage("windows.build", background=True, command="""
@@ -70,7 +69,7 @@ def stages():
             """),
         Stage("web.test", needs=["native.tools", "web.build"], cores=2,
               command="tests/web/run build/test"),
-        Stage("windows.test", needs=["native.tools", "windows.build"], cores=1,
+        Stage("windows.test", needs=["native.tools", "windows.build"], cores=2,
               command='tests/windows/run "$(tail -n 1 build/logs/windows.build.out)" build/test'),
         Stage("native.build", needs=["native.tools"], background=True, command="""
             cmake --build build/test --parallel "$ZV_JOBS"

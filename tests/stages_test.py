@@ -5,6 +5,7 @@ prints, skips and returns, and that a stop ends every stage's processes."""
 import contextlib
 import io
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -173,6 +174,21 @@ class Choice(unittest.TestCase):
         for index, stage in enumerate(table):
             for need in stage.needs:
                 self.assertIn(need, [s.name for s in table[:index]])
+
+
+class WebAndWindowsTools(unittest.TestCase):
+    def test_every_program_the_runners_take_is_built_first(self):
+        # native.tools builds the target zv_web_windows_test_tools only: each program that
+        # tests/web/run or tests/windows/run takes from the native build must be in it.
+        tests = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(tests, "CMakeLists.txt")) as f:
+            listed = re.search(r"foreach\(tool ([^)]*)\)", f.read()).group(1).split()
+        for runner in ("web/run", "windows/run"):
+            with open(os.path.join(tests, runner)) as f:
+                taken = {os.path.basename(path)
+                         for path in re.findall(r"\$native/([\w./-]+)", f.read())}
+            for program in {"zelvorantiquembrasol-replay", "zv_audio_analysis"} | taken:
+                self.assertIn(program, listed, f"tests/{runner} takes {program}")
 
 
 if __name__ == "__main__":
