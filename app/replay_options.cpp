@@ -1,5 +1,6 @@
 #include "app/replay_options.hpp"
 
+#include "host/clock_tick_text.hpp"
 #include "host/decimal_digits.hpp"
 #include "host/scripted/input_excerpt.hpp"
 
@@ -94,13 +95,12 @@ parse_replay_arguments(const std::vector<std::string>& args) {
         }
         const std::string& value = args[++i];
         if (arg == "--start-tick") {
-            std::int64_t tick = 0;
-            if (!host::all_digits(value) || !parse_whole(value, tick) ||
-                tick >= zv::clock_ticks_per_day) {
+            const auto tick = host::clock_tick_of_text(value);
+            if (!tick) {
                 return "--start-tick takes a whole number from 0 to 1573039, not " +
                        host::quoted_input(value);
             }
-            command.options.start_tick = tick;
+            command.options.start_tick = *tick;
         } else if (arg == "--date") {
             if (!parse_date(value, command.options.date)) {
                 return "--date takes a date of the calendar as MM-DD-YYYY, not " +
