@@ -1,7 +1,7 @@
 #include "host/scripted/scripted_host.hpp"
 
-#include "host/posix/posix_records_file.hpp"
 #include "host/scripted/png_shot.hpp"
+#include "host/system_records_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,14 +105,15 @@ void ScriptedHost::play(const SoundEntry& entry) {
     not_started_.push_back(entry);
 }
 
-std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view line) {
-    PosixRecordsFile file(options_.records_dir);
+RecordsOutcome ScriptedHost::append_records_line(std::string_view line) {
+    SystemRecordsFile file(options_.records_dir);
+    LockWait wait;
     if (!options_.records_fault) {
-        return host::append_records_line(file, line);
+        return append_under_lock(file, line, wait);
     }
     FaultyRecordsFile faulty(file, *options_.records_fault);
     options_.records_fault.reset(); // the next write only
-    return host::append_records_line(faulty, line);
+    return append_under_lock(faulty, line, wait);
 }
 
 void ScriptedHost::report_error(std::string_view report) {

@@ -165,11 +165,12 @@ Date WebHost::today() {
     return date;
 }
 
-std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line) {
+RecordsOutcome WebHost::append_records_line(std::string_view line) {
     WebRecordsFile file;
-    const auto failure = host::append_records_line(file, line);
+    LockWait wait;
+    auto outcome = append_under_lock(file, line, wait);
     zv_page_records_changed();
-    return failure;
+    return outcome;
 }
 
 void WebHost::close_display() {

@@ -1,10 +1,10 @@
 #include "host/windows/windows_host.hpp"
 
 #include "host/speech/screen_reader_status.hpp"
+#include "host/system_records_file.hpp"
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/speech_setting.hpp"
-#include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
 
@@ -49,20 +49,20 @@ void WindowsHost::toggle_speech() {
     }
 }
 
-std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
+RecordsOutcome WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();
     if (!folder) {
-        const RecordsFailure failure{error_path_not_found, RecordsStep::open};
+        const RecordsFailure failure{RecordsError::path_not_found, RecordsStep::open};
         failed_write_ = FailedRecordsWrite{failure, {}};
         return failure;
     }
-    WindowsRecordsFile file(*folder);
+    SystemRecordsFile file(*folder);
     RecordsLockWait wait(*this);
-    const auto failure = host::append_records_line(file, line, wait);
-    if (failure) {
+    auto outcome = append_under_lock(file, line, wait);
+    if (const auto* failure = std::get_if<RecordsFailure>(&outcome)) {
         failed_write_ = FailedRecordsWrite{*failure, utf8(folder->wstring())};
     }
-    return failure;
+    return outcome;
 }
 
 void WindowsHost::report_error(std::string_view report) {

@@ -23,7 +23,7 @@ public:
     void play(const host::SoundEntry& entry) override { inner_.play(entry); }
     void sound_starts(const host::Frame& frame) override { inner_.sound_starts(frame); }
     host::Date today() override { return inner_.today(); }
-    std::optional<host::RecordsFailure> append_records_line(std::string_view line) override {
+    host::RecordsOutcome append_records_line(std::string_view line) override {
         return inner_.append_records_line(line);
     }
     void close_display() override { inner_.close_display(); }

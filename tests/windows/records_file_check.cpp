@@ -26,6 +26,7 @@
 
 namespace {
 
+using zv::host::RecordsError;
 using zv::host::RecordsFailure;
 using zv::host::RecordsStep;
 using namespace std::chrono_literals;
@@ -47,11 +48,16 @@ void put(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::optional<RecordsFailure> failure_of(const zv::host::RecordsOutcome& outcome) {
+    const auto* failure = std::get_if<RecordsFailure>(&outcome);
+    return failure ? std::optional(*failure) : std::nullopt;
+}
+
 std::optional<RecordsFailure> append(const std::filesystem::path& folder, std::string_view line,
                                      std::chrono::milliseconds wait = 2s) {
-    zv::host::WindowsRecordsFile file(folder);
+    zv::host::SystemRecordsFile file(folder);
     zv::host::LockWait lock_wait(wait);
-    return zv::host::append_records_line(file, line, lock_wait);
+    return failure_of(zv::host::append_under_lock(file, line, lock_wait));
 }
 
 // A second handle on the file, as another game or program would hold it.
@@ -88,7 +94,8 @@ void check_full_disk(const std::filesystem::path& folder) {
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
         }
     }
-    check(append(folder, line + std::string(8192, ' ')) == RecordsFailure{61, RecordsStep::write} &&
+    check(append(folder, line + std::string(8192, ' ')) ==
+                  RecordsFailure{RecordsError::disk_full, RecordsStep::write} &&
               contents(file) == old_records + "\x1A",
           "a full disk is error 61 at the write, the file given back its bytes");
 }
@@ -97,7 +104,9 @@ void check_full_disk(const std::filesystem::path& folder) {
 void check_read_only(const std::filesystem::path& folder) {
     const auto file = folder / "RECORDS.TXT";
     const std::string before = contents(file);
-    check(!before.empty() && append(folder, line) == RecordsFailure{75, RecordsStep::open} &&
+    check(!before.empty() &&
+              append(folder, line) ==
+                  RecordsFailure{RecordsError::access_refused, RecordsStep::open} &&
               contents(file) == before,
           "a write-protected file system is error 75, the file unchanged");
 }
@@ -196,7 +205,8 @@ void check_leftovers(const std::filesystem::path& scratch) {
         OtherHandle rival(folder / "RECORDS.TXT",
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         check(rival.lock() &&
-                  append(folder, line, 100ms) == RecordsFailure{75, RecordsStep::open} &&
+                  append(folder, line, 100ms) ==
+                      RecordsFailure{RecordsError::access_refused, RecordsStep::open} &&
                   names_in(folder) == all,
               "while another game holds the lock, nothing beside the file goes");
     }
@@ -230,7 +240,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = scratch / "RECORDS.TXT";
 
     const auto missing = scratch / "no such folder";
-    check(append(missing, line) == RecordsFailure{76, RecordsStep::open},
+    check(append(missing, line) == RecordsFailure{RecordsError::path_not_found, RecordsStep::open},
           "a missing folder is error 76 at the open");
     check(!std::filesystem::exists(missing), "the missing folder is not created");
 
@@ -246,7 +256,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const auto result = append(scratch, line, 300ms);
         const auto waited = std::chrono::steady_clock::now() - start;
-        check(result == RecordsFailure{75, RecordsStep::open}, "a lock held on is error 75");
+        check(result == RecordsFailure{RecordsError::access_refused, RecordsStep::open},
+              "a lock held on is error 75");
         check(waited >= 300ms && waited < 3s, "the lock is waited for as long as allowed");
         check(contents(file) == old_records, "the locked file is unchanged");
 
@@ -262,16 +273,15 @@ int main(int argc, char** argv) {
 
     put(file, old_records);
     {
-        zv::host::WindowsRecordsFile records(scratch);
-        bool created = true;
-        const bool locked = records.open(created) == 0 && records.try_lock() == 0;
-        const bool closed = records.close() == 0;
+        zv::host::SystemRecordsFile records(scratch);
+        const bool locked =
+            !records.open().failed() && records.try_lock() == zv::host::RecordsLocking::locked;
+        const bool closed = !records.close().failed();
         OtherHandle other(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         check(locked && closed && !other.lock(LOCKFILE_FAIL_IMMEDIATELY),
               "the lock stays held when the handle the line went through is closed");
-        std::string bytes(old_records.size(), '\0');
-        check(records.write(old_records.size(), line) == 0 && records.flush() == 0 &&
-                  records.read(0, bytes) == 0 && bytes == old_records,
+        check(!records.write(old_records.size(), line).failed() && !records.flush().failed() &&
+                  records.read(0, old_records.size()) == old_records,
               "the file can still be read and written for an undo");
         records.release();
         check(other.lock(LOCKFILE_FAIL_IMMEDIATELY), "release() lets the lock go");
@@ -281,10 +291,11 @@ int main(int argc, char** argv) {
     // A failed write over a mark near the end: the old file is rebuilt beside and put in place.
     put(file, old_records + "\x1Azz");
     {
-        zv::host::WindowsRecordsFile records(scratch);
-        zv::host::FaultyRecordsFile faulty(records, {RecordsStep::write, 61});
-        check(zv::host::append_records_line(faulty, line) ==
-                      RecordsFailure{61, RecordsStep::write} &&
+        zv::host::SystemRecordsFile records(scratch);
+        zv::host::FaultyRecordsFile faulty(records, {RecordsStep::write, RecordsError::disk_full});
+        zv::host::LockWait wait;
+        check(failure_of(zv::host::append_under_lock(faulty, line, wait)) ==
+                      RecordsFailure{RecordsError::disk_full, RecordsStep::write} &&
                   contents(file) == old_records + "\x1Azz",
               "a failed write over the mark near the end is undone");
         bool left_over = false;
@@ -300,38 +311,38 @@ int main(int argc, char** argv) {
         OtherHandle unshared(file, 0);
         unshared_result = append(scratch, line, 300ms);
     }
-    check(unshared_result == RecordsFailure{75, RecordsStep::open} && contents(file) == old_records,
+    check(unshared_result == RecordsFailure{RecordsError::access_refused, RecordsStep::open} &&
+              contents(file) == old_records,
           "a file another program holds unshared is error 75, unchanged");
 
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
-    check(append(scratch, line) == RecordsFailure{75, RecordsStep::open},
+    check(append(scratch, line) == RecordsFailure{RecordsError::access_refused, RecordsStep::open},
           "a folder named RECORDS.TXT is error 75");
     std::filesystem::remove(file);
 
     struct Mapping {
         unsigned long windows_error;
-        int error_number;
+        RecordsError error;
     };
     const Mapping mappings[] = {
-        {ERROR_FILE_NOT_FOUND, 76},
-        {ERROR_PATH_NOT_FOUND, 76},
-        {ERROR_INVALID_DRIVE, 76},
-        {ERROR_BAD_NETPATH, 76},
-        {ERROR_FILENAME_EXCED_RANGE, 76},
-        {ERROR_CANT_RESOLVE_FILENAME, 76},
-        {ERROR_ACCESS_DENIED, 75},
-        {ERROR_SHARING_VIOLATION, 75},
-        {ERROR_LOCK_VIOLATION, 75},
-        {ERROR_WRITE_PROTECT, 75},
-        {ERROR_DISK_FULL, 61},
-        {ERROR_HANDLE_DISK_FULL, 61},
-        {1295, 61}, // ERROR_DISK_QUOTA_EXCEEDED
+        {ERROR_FILE_NOT_FOUND, RecordsError::path_not_found},
+        {ERROR_PATH_NOT_FOUND, RecordsError::path_not_found},
+        {ERROR_INVALID_DRIVE, RecordsError::path_not_found},
+        {ERROR_BAD_NETPATH, RecordsError::path_not_found},
+        {ERROR_FILENAME_EXCED_RANGE, RecordsError::path_not_found},
+        {ERROR_CANT_RESOLVE_FILENAME, RecordsError::path_not_found},
+        {ERROR_ACCESS_DENIED, RecordsError::access_refused},
+        {ERROR_SHARING_VIOLATION, RecordsError::access_refused},
+        {ERROR_LOCK_VIOLATION, RecordsError::access_refused},
+        {ERROR_WRITE_PROTECT, RecordsError::access_refused},
+        {ERROR_DISK_FULL, RecordsError::disk_full},
+        {ERROR_HANDLE_DISK_FULL, RecordsError::disk_full},
+        {1295, RecordsError::disk_full}, // ERROR_DISK_QUOTA_EXCEEDED
     };
     bool all_mapped = true;
     for (const Mapping& m : mappings) {
-        all_mapped =
-            all_mapped && zv::host::records_error_number(m.windows_error) == m.error_number;
+        all_mapped = all_mapped && zv::host::records_error(m.windows_error) == m.error;
     }
     check(all_mapped, "Windows error codes map to 76, 75 and 61");
 
