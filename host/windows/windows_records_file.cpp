@@ -76,19 +76,26 @@ RecordsResult<> done_unless(BOOL succeeded) {
     return RecordsDone{};
 }
 
-// Renames the open file `handle` to `target`, replacing what is there even while it is open
-// (with the handles of the games that share it for deletion); false where the system cannot.
-bool rename_over_by_handle(HANDLE handle, const std::wstring& target) {
+// Renames the open file `handle` to `target` through the information class `kind`, with
+// `flags` in the place that ReplaceIfExists has in the classic class; false where the system
+// cannot.
+bool rename_by_handle(HANDLE handle, const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind,
+                      DWORD flags) {
     const std::size_t name_bytes = target.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    const DWORD flags = rename_replace_if_exists | rename_posix_semantics;
-    std::memcpy(buffer.data(), &flags, sizeof flags); // the Flags that share ReplaceIfExists' place
+    std::memcpy(buffer.data(), &flags, sizeof flags);
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(name_bytes);
     std::memcpy(info->FileName, target.data(), name_bytes);
-    return SetFileInformationByHandle(handle, rename_info_ex, info,
-                                      static_cast<DWORD>(buffer.size())) != 0;
+    return SetFileInformationByHandle(handle, kind, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Renames the open file `handle` to `target`, replacing what is there even while it is open
+// (with the handles of the games that share it for deletion); false where the system cannot.
+bool rename_over_by_handle(HANDLE handle, const std::wstring& target) {
+    return rename_by_handle(handle, target, rename_info_ex,
+                            rename_replace_if_exists | rename_posix_semantics);
 }
 
 // The name as text of the Windows API (records copy names are ASCII).
@@ -410,15 +417,23 @@ RecordsResult<> SystemRecordsFile::close() {
 
 RecordsResult<> SystemRecordsFile::remove() {
     // The name goes at once where the system can (so that a game opening it meanwhile makes a
-    // new file); elsewhere the file goes when the last handle to it closes.
+    // new file).
     DispositionFlags now{disposition_delete | disposition_posix_semantics};
     if (SetFileInformationByHandle(handles_->handle(), disposition_info_ex, &now, sizeof now)) {
         return RecordsDone{};
     }
+    // Elsewhere the file goes only when the last handle to it closes, and a game that opened it
+    // meanwhile would not see that it goes (Wine tells it nothing): it would write its line into
+    // a file about to vanish. So the file first leaves the name, under that of a copy beside it
+    // (the next write sweeps it up if anything is left).
+    const auto beside = handles_->folder / wide(records_copy_name(own_process(), copy_ending()));
+    if (!rename_by_handle(handles_->handle(), beside.wstring(), FileRenameInfo, 0)) {
+        return last_error();
+    }
     FILE_DISPOSITION_INFO on_close{};
     on_close.DeleteFile = TRUE;
-    return done_unless(SetFileInformationByHandle(handles_->handle(), FileDispositionInfo,
-                                                  &on_close, sizeof on_close));
+    SetFileInformationByHandle(handles_->handle(), FileDispositionInfo, &on_close, sizeof on_close);
+    return RecordsDone{};
 }
 
 std::vector<std::string> SystemRecordsFile::folder_names() const {

@@ -1,6 +1,8 @@
 #include "host/posix/posix_records_file.hpp"
 #include "host/records_copy_name.hpp"
 #include "host/scripted/faulty_records_file.hpp"
+#include "tests/support/records_file_suite.hpp"
+#include "tests/support/system_records_place.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,7 @@ RecordsOutcome failed(RecordsError error, RecordsStep step) {
     return RecordsFailure{error, step};
 }
 
-// Appends `line` to RECORDS.TXT in `folder` through `file` (a SystemRecordsFile there unless
-// given), waiting at most `limit` for the lock.
+// Appends `line` to RECORDS.TXT in `folder`, or through `file`.
 RecordsOutcome append(const fs::path& folder, std::string_view line) {
     SystemRecordsFile file(folder);
     LockWait wait;
@@ -419,3 +420,32 @@ TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
 
 } // namespace
 } // namespace zv::host
+
+namespace zv::testing {
+namespace {
+
+// What the typed records suite needs to know of POSIX systems.
+struct Posix {
+    static constexpr std::string_view copy_ending = host::posix_copy_ending;
+    static constexpr bool may_refuse_replace = false;
+    // Above the system's highest process number.
+    static std::uint32_t gone_process(int n) {
+        std::uint32_t highest = 4194304;
+        std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+        return highest + 1 + static_cast<std::uint32_t>(n);
+    }
+    static std::optional<std::string> read(const std::filesystem::path& path) {
+        return read_file(path);
+    }
+    static bool rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::filesystem::rename(from, to);
+        return true;
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, RecordsFileContract,
+                               ::testing::Types<SystemRecordsPlace<Posix>>);
+
+} // namespace zv::testing

@@ -6,6 +6,7 @@
 // with whether the lock was held while it happened. A virtual clock waits for the lock.
 #pragma once
 
+#include "host/records_copy_name.hpp"
 #include "host/records_file.hpp"
 
 #include <functional>
@@ -31,10 +32,13 @@ struct MemoryNode {
 };
 using Node = std::shared_ptr<MemoryNode>;
 
-// The folder: the file under the name RECORDS.TXT, if any, and what lies beside it.
+// The ending of the names of the copies that memory games build beside the file.
+inline constexpr std::string_view memory_copy_ending = ".memory.new";
+
+// The folder: the file under the name RECORDS.TXT, if any, and the names of the files beside
+// it (the player's own, and copies that killed games left).
 struct MemoryFolder {
     Node named;
-    // Copies that killed games left beside the file (their names), for remove_leftovers().
     std::vector<std::string> beside;
 };
 
@@ -191,11 +195,12 @@ public:
         note();
         return result(outcome);
     }
-    // Removes every copy beside the file (a memory folder holds only its own games' copies,
-    // and no process of theirs runs).
+    // Removes the copies beside the file (no process of a memory game runs after it).
     void remove_leftovers() override {
         leftover_sweeps.push_back(locked());
-        folder_->beside.clear();
+        std::erase_if(folder_->beside, [](const std::string& name) {
+            return host::records_copy_process(name, memory_copy_ending).has_value();
+        });
     }
     void release() override {
         if (opened_ != nullptr) {
