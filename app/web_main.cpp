@@ -3,5 +3,6 @@
 #include "game/game.hpp"
 
 int main() {
-    return zv::app::run_in_the_page(zv::game::run_game);
+    return zv::app::run_in_the_page(
+        [](zv::console::Console& console) { return zv::game::run_game(console); });
 }

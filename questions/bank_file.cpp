@@ -16,18 +16,6 @@ namespace {
 
 using Kind = BankProblem::Kind;
 
-// A problem found while reading, carried out of the reading in one step.
-struct Refused {
-    BankProblem problem;
-};
-
-[[noreturn]] void refuse(Kind kind, int line, int column, BankProblem details = {}) {
-    details.kind = kind;
-    details.line = line;
-    details.column = column;
-    throw Refused{details};
-}
-
 bool is_blank(char32_t c) {
     return c == U' ' || c == U'\t';
 }
@@ -47,15 +35,72 @@ struct Line {
     int end_column() const { return column(end); }
 };
 
-Line decode_line(std::string_view bytes, int number) {
-    Line line;
+// Code page 850 text and the column of each of its characters.
+struct Text {
+    std::string bytes;
+    std::vector<int> columns;
+};
+
+struct Option {
+    std::string text; // code page 850, a run of spaces made one
+    std::vector<int> columns;
+    int line = 0;
+    int number_column = 0; // where its number stands
+};
+
+struct Record {
+    std::string question;
+    int question_line = 0;
+    int question_column = 0;
+    std::array<Option, 4> options;
+    int right = 0; // 1 to 4, 0 while none is marked
+    std::string options_line;
+};
+
+class Reader {
+public:
+    std::variant<Bank, BankProblem> read(std::string_view bytes);
+
+private:
+    // Each gives false once it has found a problem, which problem_ then holds.
+    bool refuse(Kind kind, int line, int column, BankProblem details = {});
+    bool decode_line(std::string_view bytes, int number, Line& line);
+    // The code page 850 bytes of the line's text from `from` to its end.
+    bool screen_text(const Line& line, std::size_t from, Text& text);
+    bool take(const Line& line);
+    bool take_title(const Line& line, std::size_t word);
+    bool take_question(const Line& line);
+    bool take_option(const Line& line);
+    // The block ends (a blank line, the end of the file) after `last`.
+    bool end_record(const Line& last);
+    std::variant<Bank, BankProblem> bank();
+
+    std::optional<BankProblem> problem_;
+    std::string title_;
+    int title_line_ = 0;
+    std::optional<Record> record_; // being read
+    int options_read_ = 0;
+    std::vector<Record> records_;
+    std::map<std::string, int> seen_; // a record's question and options, to its line
+};
+
+bool Reader::refuse(Kind kind, int line, int column, BankProblem details) {
+    details.kind = kind;
+    details.line = line;
+    details.column = column;
+    problem_ = details;
+    return false;
+}
+
+bool Reader::decode_line(std::string_view bytes, int number, Line& line) {
+    line = Line{};
     line.number = number;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t length = 0;
         const auto c = host::decode_utf8(bytes.substr(at), length);
         if (!c) {
-            refuse(Kind::not_utf8, number, line.column(line.chars.size()));
+            return refuse(Kind::not_utf8, number, line.column(line.chars.size()));
         }
         line.chars.push_back(*c);
         at += length;
@@ -67,30 +112,24 @@ Line decode_line(std::string_view bytes, int number) {
     while (line.end > line.begin && is_blank(line.chars[line.end - 1])) {
         --line.end;
     }
-    return line;
+    return true;
 }
 
-// The code page 850 bytes of the line's text from `from` to its end, with the column of each.
-struct Text {
-    std::string bytes;
-    std::vector<int> columns;
-};
-
-Text screen_text(const Line& line, std::size_t from) {
-    Text text;
+bool Reader::screen_text(const Line& line, std::size_t from, Text& text) {
     for (std::size_t i = from; i < line.end; ++i) {
         const char32_t c = line.chars[i];
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-            refuse(Kind::control_character, line.number, line.column(i), {.code_point = c});
+            return refuse(Kind::control_character, line.number, line.column(i), {.code_point = c});
         }
         const auto byte = host::unicode_to_cp850(c);
         if (!byte) {
-            refuse(Kind::unshowable_character, line.number, line.column(i), {.code_point = c});
+            return refuse(Kind::unshowable_character, line.number, line.column(i),
+                          {.code_point = c});
         }
         text.bytes += static_cast<char>(*byte);
         text.columns.push_back(line.column(i));
     }
-    return text;
+    return true;
 }
 
 // "título:" (or "titulo:"), in any case: the length of that word and its colon, or 0.
@@ -114,103 +153,73 @@ std::size_t title_word(const Line& line) {
     return 0;
 }
 
-struct Option {
-    std::string text; // code page 850, a run of spaces made one
-    std::vector<int> columns;
-    int line = 0;
-    int number_column = 0; // where its number stands
-};
-
-struct Record {
-    std::string question;
-    int question_line = 0;
-    int question_column = 0;
-    std::array<Option, 4> options;
-    int right = 0; // 1 to 4, 0 while none is marked
-    std::string options_line;
-};
-
-class Reader {
-public:
-    std::variant<Bank, BankProblem> read(std::string_view bytes);
-
-private:
-    void take(const Line& line);
-    void take_title(const Line& line, std::size_t word);
-    void take_question(const Line& line);
-    void take_option(const Line& line);
-    // The block ends (a blank line, the end of the file) after `last`.
-    void end_record(const Line& last);
-
-    std::string title_;
-    int title_line_ = 0;
-    std::optional<Record> record_; // being read
-    int options_read_ = 0;
-    std::vector<Record> records_;
-    std::map<std::string, int> seen_; // a record's question and options, to its line
-};
-
-void Reader::take(const Line& line) {
+bool Reader::take(const Line& line) {
     if (line.blank()) {
-        return;
+        return true;
     }
     if (const std::size_t word = title_word(line); word > 0) {
         if (title_line_ > 0) {
-            refuse(Kind::second_title, line.number, line.column(line.begin),
-                   {.other_line = title_line_});
+            return refuse(Kind::second_title, line.number, line.column(line.begin),
+                          {.other_line = title_line_});
         }
-        take_title(line, word);
-        return;
+        return take_title(line, word);
     }
     if (title_line_ == 0) {
-        refuse(Kind::no_title, line.number, line.column(line.begin));
+        return refuse(Kind::no_title, line.number, line.column(line.begin));
     }
-    if (!record_) {
-        take_question(line);
-    } else {
-        take_option(line);
-    }
+    return record_ ? take_option(line) : take_question(line);
 }
 
-void Reader::take_title(const Line& line, std::size_t word) {
+bool Reader::take_title(const Line& line, std::size_t word) {
     std::size_t from = line.begin + word;
     while (from < line.end && is_blank(line.chars[from])) {
         ++from;
     }
-    Text text = screen_text(line, from);
+    Text text;
+    if (!screen_text(line, from, text)) {
+        return false;
+    }
     if (text.bytes.empty()) {
-        refuse(Kind::empty_title, line.number, line.end_column());
+        return refuse(Kind::empty_title, line.number, line.end_column());
     }
     if (text.bytes.size() > longest_bank_title) {
-        refuse(Kind::long_title, line.number, text.columns[longest_bank_title],
-               {.count = text.bytes.size()});
+        return refuse(Kind::long_title, line.number, text.columns[longest_bank_title],
+                      {.count = text.bytes.size()});
     }
     title_ = std::move(text.bytes);
     title_line_ = line.number;
+    return true;
 }
 
-void Reader::take_question(const Line& line) {
+bool Reader::take_question(const Line& line) {
     if (records_.size() == most_bank_records) {
-        refuse(Kind::too_many_questions, line.number, line.column(line.begin));
+        return refuse(Kind::too_many_questions, line.number, line.column(line.begin));
     }
-    Text text = screen_text(line, line.begin);
+    Text text;
+    if (!screen_text(line, line.begin, text)) {
+        return false;
+    }
     if (text.bytes.size() > longest_question_line) {
-        refuse(Kind::long_question, line.number, text.columns[longest_question_line],
-               {.count = text.bytes.size()});
+        return refuse(Kind::long_question, line.number, text.columns[longest_question_line],
+                      {.count = text.bytes.size()});
     }
     record_.emplace();
     record_->question = std::move(text.bytes);
     record_->question_line = line.number;
     record_->question_column = line.column(line.begin);
     options_read_ = 0;
+    return true;
 }
 
-void Reader::take_option(const Line& line) {
+bool Reader::take_option(const Line& line) {
     if (options_read_ == 4) {
-        refuse(Kind::fifth_option, line.number, line.column(line.begin));
+        return refuse(Kind::fifth_option, line.number, line.column(line.begin));
     }
     const int number = options_read_ + 1;
-    const Text text = screen_text(line, line.begin);
+    Text text;
+    if (!screen_text(line, line.begin, text)) {
+        return false;
+    }
     const std::string& bytes = text.bytes;
     std::size_t at = 0;
     const bool right = bytes[at] == '*';
@@ -225,21 +234,21 @@ void Reader::take_option(const Line& line) {
     };
     const std::size_t number_at = at;
     if (at >= bytes.size() || bytes[at] != static_cast<char>('0' + number)) {
-        refuse(Kind::option_expected, line.number, column_at(at), {.option = number});
+        return refuse(Kind::option_expected, line.number, column_at(at), {.option = number});
     }
     ++at;
     if (at >= bytes.size() || bytes[at] != '.') {
-        refuse(Kind::option_expected, line.number, column_at(at), {.option = number});
+        return refuse(Kind::option_expected, line.number, column_at(at), {.option = number});
     }
     ++at;
     while (at < bytes.size() && bytes[at] == ' ') {
         ++at;
     }
     if (at == bytes.size()) {
-        refuse(Kind::empty_option, line.number, line.end_column(), {.option = number});
+        return refuse(Kind::empty_option, line.number, line.end_column(), {.option = number});
     }
     if (right && record_->right != 0) {
-        refuse(Kind::second_right_option, line.number, line.column(line.begin));
+        return refuse(Kind::second_right_option, line.number, line.column(line.begin));
     }
     Option& option = record_->options[static_cast<std::size_t>(options_read_)];
     for (; at < bytes.size(); ++at) {
@@ -250,7 +259,7 @@ void Reader::take_option(const Line& line) {
         option.columns.push_back(text.columns[at]);
     }
     if (std::size_t in = 0; holds_option_number(option.text, in)) {
-        refuse(Kind::option_number_in_text, line.number, option.columns[in]);
+        return refuse(Kind::option_number_in_text, line.number, option.columns[in]);
     }
     option.line = line.number;
     option.number_column = column_at(number_at);
@@ -258,18 +267,20 @@ void Reader::take_option(const Line& line) {
         record_->right = number;
     }
     ++options_read_;
+    return true;
 }
 
-void Reader::end_record(const Line& last) {
+bool Reader::end_record(const Line& last) {
     if (!record_) {
-        return;
+        return true;
     }
     Record& record = *record_;
     if (options_read_ < 4) {
-        refuse(Kind::missing_option, last.number, last.end_column(), {.option = options_read_ + 1});
+        return refuse(Kind::missing_option, last.number, last.end_column(),
+                      {.option = options_read_ + 1});
     }
     if (record.right == 0) {
-        refuse(Kind::no_right_option, record.question_line, record.question_column);
+        return refuse(Kind::no_right_option, record.question_line, record.question_column);
     }
     std::array<std::string, 4> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -289,7 +300,7 @@ void Reader::end_record(const Line& last) {
                                                   : record.options[i + 1].number_column;
         const int line =
             into < texts[i].size() ? record.options[i].line : record.options[i + 1].line;
-        refuse(Kind::long_options, line, column, {.count = composed.text.size()});
+        return refuse(Kind::long_options, line, column, {.count = composed.text.size()});
     }
     std::array<std::string, 4> sorted = texts;
     std::sort(sorted.begin(), sorted.end());
@@ -298,53 +309,61 @@ void Reader::end_record(const Line& last) {
         key += '\n' + text;
     }
     if (const auto [earlier, added] = seen_.emplace(key, record.question_line); !added) {
-        refuse(Kind::same_question, record.question_line, record.question_column,
-               {.other_line = earlier->second});
+        return refuse(Kind::same_question, record.question_line, record.question_column,
+                      {.other_line = earlier->second});
     }
     record.options_line = composed.text;
     records_.push_back(std::move(record));
     record_.reset();
+    return true;
 }
 
 std::variant<Bank, BankProblem> Reader::read(std::string_view bytes) {
-    try {
-        if (bytes.size() > largest_bank_file) {
-            refuse(Kind::too_large, 0, 0);
-        }
-        if (bytes.starts_with("\xEF\xBB\xBF")) {
-            bytes.remove_prefix(3);
-        }
-        int number = 0;
-        Line last;       // the last line of text
-        Line file_end{}; // the last line of all, for what is missing at the end
-        file_end.number = 1;
-        while (!bytes.empty()) {
-            const std::size_t end = bytes.find('\n');
-            std::string_view text = bytes.substr(0, end);
-            bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-            if (text.ends_with('\r')) {
-                text.remove_suffix(1);
-            }
-            const Line line = decode_line(text, ++number);
-            file_end = line;
-            if (line.comment()) {
-                continue;
-            }
-            if (line.blank()) {
-                end_record(last);
-                continue;
-            }
-            take(line);
-            last = line;
-        }
-        end_record(last);
-        if (records_.empty()) {
-            refuse(Kind::no_questions, file_end.number, file_end.column(file_end.chars.size()));
-        }
-    } catch (const Refused& refused) {
-        return refused.problem;
+    if (bytes.size() > largest_bank_file) {
+        refuse(Kind::too_large, 0, 0);
+        return *problem_;
     }
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
+    int number = 0;
+    Line line;
+    Line last;        // the last line of text
+    int end_line = 1; // the last line of all, and the column after it, for what is missing
+    int end_column = 1;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view text = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (text.ends_with('\r')) {
+            text.remove_suffix(1);
+        }
+        if (!decode_line(text, ++number, line)) {
+            return *problem_;
+        }
+        end_line = line.number;
+        end_column = line.column(line.chars.size());
+        if (line.comment()) {
+            continue;
+        }
+        if (!(line.blank() ? end_record(last) : take(line))) {
+            return *problem_;
+        }
+        if (!line.blank()) {
+            std::swap(last, line);
+        }
+    }
+    if (!end_record(last)) {
+        return *problem_;
+    }
+    if (records_.empty()) {
+        refuse(Kind::no_questions, end_line, end_column);
+        return *problem_;
+    }
+    return bank();
+}
 
+std::variant<Bank, BankProblem> Reader::bank() {
     auto texts = std::make_unique<std::string>();
     for (const Record& record : records_) {
         *texts += record.question;
@@ -368,8 +387,15 @@ std::variant<Bank, BankProblem> Reader::read(std::string_view bytes) {
 
 } // namespace
 
-std::variant<Bank, BankProblem> read_bank_file(std::string_view bytes) {
+std::variant<Bank, BankProblem> parse_bank_file(std::string_view bytes) {
     return Reader().read(bytes);
+}
+
+std::variant<Bank, BankProblem> bank_of_file(const host::BankFile& file) {
+    if (file.refusal) {
+        return refused_file(*file.refusal);
+    }
+    return parse_bank_file(file.bytes);
 }
 
 } // namespace zv::questions

@@ -18,6 +18,7 @@
 // 160 (rows 7 and 8). The records take the draw values of draw_values.hpp in their order.
 #pragma once
 
+#include "host/bank_file.hpp"
 #include "questions/bank.hpp"
 #include "questions/bank_problem.hpp"
 
@@ -30,6 +31,9 @@ inline constexpr std::size_t longest_question_line = 79;
 inline constexpr std::size_t longest_bank_title = 60;
 
 // The bank, or the first problem in the file's order.
-std::variant<Bank, BankProblem> read_bank_file(std::string_view bytes);
+std::variant<Bank, BankProblem> parse_bank_file(std::string_view bytes);
+
+// The bank of a file as a host read it, or why it was refused.
+std::variant<Bank, BankProblem> bank_of_file(const host::BankFile& file);
 
 } // namespace zv::questions

@@ -30,6 +30,24 @@ std::string number(std::size_t n) {
 
 } // namespace
 
+BankProblem refused_file(host::FileRefusal refusal) {
+    switch (refusal) {
+    case host::FileRefusal::missing:
+        return {Kind::missing};
+    case host::FileRefusal::access_refused:
+        return {Kind::access_refused};
+    case host::FileRefusal::folder:
+        return {Kind::folder};
+    case host::FileRefusal::not_a_plain_file:
+        return {Kind::not_a_plain_file};
+    case host::FileRefusal::too_large:
+        return {Kind::too_large};
+    case host::FileRefusal::unreadable:
+        break;
+    }
+    return {Kind::unreadable};
+}
+
 std::string spanish_text(const BankProblem& p) {
     const std::string option = std::to_string(p.option);
     switch (p.kind) {

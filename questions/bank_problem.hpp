@@ -1,14 +1,15 @@
 // Why a bank file was refused, where in it, and the report that says so in Spanish and English.
 #pragma once
 
+#include "host/bank_file.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zv::questions {
 
-// The most bytes a bank file may hold.
-inline constexpr std::size_t largest_bank_file = 1024 * 1024;
+using host::largest_bank_file;
 
 struct BankProblem {
     enum class Kind {
@@ -50,6 +51,9 @@ struct BankProblem {
 
     friend bool operator==(const BankProblem&, const BankProblem&) = default;
 };
+
+// The problem of a file that a host could not read.
+BankProblem refused_file(host::FileRefusal refusal);
 
 // The problem in Spanish, then in English.
 std::string spanish_text(const BankProblem& problem);

@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include "host/local_time.hpp"
+#include "host/report_lines.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
 #include "host/synth/square_wave_synth.hpp"
 #include "host/typed_text.hpp"
@@ -118,6 +119,13 @@ void SdlHost::handle(const SDL_Event& event) {
             keys_.push_back(k);
         }
         break;
+    case SDL_DROPFILE:
+        // A bank file of the player's own: the game takes it at its next title screen.
+        if (event.drop.file != nullptr) {
+            dropped_ = event.drop.file;
+            SDL_free(event.drop.file);
+        }
+        break;
     default:
         break;
     }
@@ -130,7 +138,7 @@ void SdlHost::take_pending_events() {
     }
 }
 
-std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
+std::optional<KeyEvent> SdlHost::read_key(KeyReader reader, const Frame& frame) {
     // Keys are read on the real clock: it catches up with the game first.
     if (!wait_until(run_ahead_.caught_up_at(), frame)) {
         return std::nullopt;
@@ -139,6 +147,9 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
         take_pending_events();
         if (closed_) {
             return std::nullopt;
+        }
+        if (reader == KeyReader::title && dropped_) {
+            return KeyEvent::of_key(Key::bank_given);
         }
         if (!keys_.empty()) {
             const KeyEvent key = keys_.front();
@@ -257,6 +268,29 @@ void SdlHost::play(const SoundEntry& entry) {
 Date SdlHost::today() {
     const std::tm local = local_time(std::time(nullptr));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+std::optional<BankFile> SdlHost::take_given_bank() {
+    if (!dropped_) {
+        return std::nullopt;
+    }
+    BankFile file = read_dropped_file(*dropped_);
+    dropped_.reset();
+    return file;
+}
+
+void SdlHost::report_refused_bank(std::string_view report) {
+    report_fatal_error(report_lines("zelvorantiquembrasol", report));
+    show_refusal(report);
+    if (window_ != nullptr) {
+        window_->invalidate();
+    }
+}
+
+void SdlHost::show_refusal(std::string_view report) {
+    const std::string text(report);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZELVORANTIQUEMBRASOL", text.c_str(),
+                             window_ != nullptr ? window_->handle() : nullptr);
 }
 
 void SdlHost::close_display() {

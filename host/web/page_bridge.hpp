@@ -35,8 +35,9 @@ void zv_page_line_text(const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 
-// RECORDS.TXT in the site's storage, as a file: each returns 0 or an error number.
-int zv_records_open(int* created); // waits
+// A records file in the site's storage (RECORDS.TXT, or a bank's, by name), as a file: each
+// returns 0 or an error number.
+int zv_records_open(const char* name, int* created); // waits
 double zv_records_size();
 int zv_records_read(double offset, char* bytes, int length); // the count read
 // Each change is stored at once (waits); flush has nothing left to store.

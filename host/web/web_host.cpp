@@ -165,8 +165,12 @@ Date WebHost::today() {
     return date;
 }
 
-std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line) {
-    WebRecordsFile file;
+std::optional<RecordsFailure> WebHost::append_records_line(std::string_view file_name,
+                                                           std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{error_access_refused, RecordsStep::open};
+    }
+    WebRecordsFile file(file_name);
     const auto failure = host::append_records_line(file, line);
     zv_page_records_changed();
     return failure;

@@ -68,9 +68,10 @@ mergeInto(LibraryManager.library, {
     zvPage.ended(status);
   },
 
-  zv_records_open: function (created) {
+  zv_records_open: function (name, created) {
+    const fileName = UTF8ToString(name);
     return Asyncify.handleAsync(async () => {
-      const error = await zvPage.records.open();
+      const error = await zvPage.records.open(fileName);
       HEAP32[created >> 2] = zvPage.records.created ? 1 : 0;
       return error;
     });

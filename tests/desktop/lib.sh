@@ -35,11 +35,15 @@ cleanup() {
     rm -rf "$WORK"
 }
 
-# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
+# The arguments the game is started with (start_game): none, or a bank file's.
+GAME_ARGS=()
+
+# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) with GAME_ARGS and waits for
+# its window.
 start_game() {
     # A background job of a script ignores SIGINT; the game gets the signals as a terminal would.
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" \
-        env --default-signal=INT,TERM "$GAME" \
+        env --default-signal=INT,TERM "$GAME" "${GAME_ARGS[@]}" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WINDOW=""
@@ -143,6 +147,7 @@ pixel() {
 }
 
 # Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
+# The questions are the game's own, or those of the bank file ANSWER_BANK.
 play_to_name_prompt() {
     local answer
     for _ in $(seq 19); do
@@ -150,7 +155,7 @@ play_to_name_prompt() {
         answer=""
         for _ in $(seq 100); do
             sleep 0.05
-            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+            answer=$("$ANSWER_KEY" "$WINDOW" ${ANSWER_BANK:+"$ANSWER_BANK"} 2>/dev/null) && break
         done
         [ -n "$answer" ] || fail "no question of the bank on the screen"
         keys "${answer%% *}"

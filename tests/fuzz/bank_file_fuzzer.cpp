@@ -133,7 +133,7 @@ void check_bank(const Bank& bank) {
               "the records file's name has safe characters only");
     }
 
-    const auto again = read_bank_file(written_out(bank));
+    const auto again = parse_bank_file(written_out(bank));
     const auto* same = std::get_if<Bank>(&again);
     check(same != nullptr, "the bank written out reads again");
     check(same->title() == bank.title() && same->records().size() == records.size(),
@@ -151,7 +151,7 @@ void check_bank(const Bank& bank) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto read = read_bank_file(bytes);
+    const auto read = parse_bank_file(bytes);
     if (const auto* problem = std::get_if<BankProblem>(&read)) {
         check_problem(*problem, bytes);
     } else {

@@ -51,7 +51,7 @@ TEST(BankFile, ReadsTitleQuestionsAndOptionsInTheOriginalsForm) {
                              "\r\n\r\n"
                              "¿En qué año se estrenó \"Pulp Fiction\"?\n"
                              "1.1992\n2. 1993\n*3. 1994\n4. .5\n";
-    const auto read = read_bank_file(file);
+    const auto read = parse_bank_file(file);
     const Bank& bank = bank_of(read);
     EXPECT_FALSE(bank.is_original());
     EXPECT_EQ(bank.title(), "Cine de los a\xA4os 90");
@@ -82,7 +82,7 @@ TEST(BankFile, TheOriginalKeepsItsRecordsAndItsRecordsFile) {
 }
 
 TEST(BankFile, ABankMovedElsewhereKeepsItsTexts) {
-    auto read = read_bank_file("título: T\n\n" + record("¿Una?"));
+    auto read = parse_bank_file("título: T\n\n" + record("¿Una?"));
     Bank moved = std::move(std::get<Bank>(read));
     std::vector<Bank> banks;
     banks.push_back(std::move(moved));
@@ -202,7 +202,7 @@ std::vector<Bad> bad_inputs() {
 TEST(BankFile, RefusesEachBadInputAtItsPlaceWithItsReport) {
     for (const Bad& bad : bad_inputs()) {
         SCOPED_TRACE(bad.what);
-        const auto read = read_bank_file(bad.file);
+        const auto read = parse_bank_file(bad.file);
         const auto* problem = std::get_if<BankProblem>(&read);
         ASSERT_NE(problem, nullptr);
         EXPECT_EQ(problem->kind, bad.kind);
@@ -219,8 +219,8 @@ TEST(BankFile, RefusesEachBadInputAtItsPlaceWithItsReport) {
 }
 
 TEST(BankFile, AQuestionMayComeBackWithOtherOptions) {
-    const auto read = read_bank_file("título: T\n\n" + record("¿Una?") + "\n" +
-                                     "¿Una?\n1. Otra\n2. b\n*3. c\n4. d\n");
+    const auto read = parse_bank_file("título: T\n\n" + record("¿Una?") + "\n" +
+                                      "¿Una?\n1. Otra\n2. b\n*3. c\n4. d\n");
     EXPECT_EQ(bank_of(read).records().size(), 2u);
 }
 
@@ -229,7 +229,7 @@ TEST(BankFile, TheLongestTextsFitTheirRows) {
     const std::string option(36, 'o');
     std::string file = "título: T\n\n" + question + "\n*1." + option + "\n2." + option + "\n3." +
                        option + "\n4." + std::string(35, 'o') + "\n";
-    const auto read = read_bank_file(file);
+    const auto read = parse_bank_file(file);
     const Bank& bank = bank_of(read);
     EXPECT_EQ(bank.records()[0].question_line.size(), 79u);
     EXPECT_EQ(bank.records()[0].options_line.size(), 160u);
@@ -241,13 +241,13 @@ TEST(BankFile, HoldsAtMost143Questions) {
         file += "\n" + record("¿Pregunta " + std::to_string(i) + "?");
     }
     {
-        const auto read = read_bank_file(file);
+        const auto read = parse_bank_file(file);
         const Bank& bank = bank_of(read);
         ASSERT_EQ(bank.records().size(), 143u);
         EXPECT_EQ(bank.records().back().draw_value, 385);
     }
     file += "\n" + record("¿Pregunta 144?");
-    const auto read = read_bank_file(file);
+    const auto read = parse_bank_file(file);
     const auto* problem = std::get_if<BankProblem>(&read);
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->kind, Kind::too_many_questions);
@@ -269,7 +269,7 @@ TEST(BankFile, TheExampleBankReads) {
     std::ifstream in(ZV_EXAMPLE_BANK, std::ios::binary);
     ASSERT_TRUE(in) << ZV_EXAMPLE_BANK;
     const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto read = read_bank_file(file);
+    const auto read = parse_bank_file(file);
     const Bank& bank = bank_of(read);
     EXPECT_EQ(bank.title(), "Cine de los a\xA4os noventa");
     EXPECT_EQ(bank.records_file_name(), "RECORDS-CINE-DE-LOS-ANOS-NOVENTA.TXT");

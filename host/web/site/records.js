@@ -119,9 +119,11 @@ class ZvRecordsStore {
     });
   }
 
-  // 0 and the file open, or an error number. A missing file is made (empty, stored at the
-  // first write); `created` tells whether this open made it.
-  async open() {
+  // 0 and the file `fileName` open (RECORDS.TXT, or a bank's records file), or an error number.
+  // A missing file is made (empty, stored at the first write); `created` tells whether this
+  // open made it.
+  async open(fileName = 'RECORDS.TXT') {
+    this.fileName = fileName;
     this.created = false;
     try {
       this.letGo = await this.lock();
