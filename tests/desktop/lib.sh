@@ -29,10 +29,25 @@ SERVICE_PIDS=()
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"
+}
+
+# Starts a window manager (openbox) on the display and waits for it, unless one runs there
+# already; cleanup stops it.
+start_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    command -v openbox >/dev/null || fail "openbox is not installed (Debian package openbox)"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$WORK/openbox.log")"
 }
 
 # The arguments the game is started with (start_game): none, or a bank file's.
