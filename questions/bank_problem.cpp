@@ -42,6 +42,8 @@ BankProblem refused_file(host::FileRefusal refusal) {
         return {Kind::not_a_plain_file};
     case host::FileRefusal::too_large:
         return {Kind::too_large};
+    case host::FileRefusal::outside_the_site:
+        return {Kind::outside_the_site};
     case host::FileRefusal::unreadable:
         break;
     }
@@ -63,6 +65,8 @@ std::string spanish_text(const BankProblem& p) {
         return "tiene más de 1 MiB; un banco de preguntas no puede tener más.";
     case Kind::unreadable:
         return "no se ha podido leer (error del sistema).";
+    case Kind::outside_the_site:
+        return "no es un archivo de la carpeta de este sitio; ?banco= solo nombra uno de ellos.";
     case Kind::not_utf8:
         return "no es texto UTF-8; guarda el archivo como UTF-8.";
     case Kind::unshowable_character:
@@ -127,6 +131,8 @@ std::string english_text(const BankProblem& p) {
         return "it is larger than 1 MiB, more than a question bank may be.";
     case Kind::unreadable:
         return "it could not be read (a system error).";
+    case Kind::outside_the_site:
+        return "it is not a file of this site's own folder; ?banco= names only one of those.";
     case Kind::not_utf8:
         return "this is not UTF-8 text; save the file as UTF-8.";
     case Kind::unshowable_character:

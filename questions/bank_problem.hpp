@@ -20,6 +20,7 @@ struct BankProblem {
         not_a_plain_file, // a FIFO, a device, a socket
         too_large,
         unreadable,
+        outside_the_site,
         // Its text.
         not_utf8,
         unshowable_character, // `code_point`

@@ -100,6 +100,9 @@ std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) 
     }
     for (;;) {
         take_input();
+        if (reader == KeyReader::title && zv_page_bank_waiting() != 0) {
+            return KeyEvent::of_key(Key::bank_given);
+        }
         if (!keys_.empty()) {
             const KeyEvent key = keys_.front();
             keys_.pop_front();
@@ -174,6 +177,27 @@ std::optional<RecordsFailure> WebHost::append_records_line(std::string_view file
     const auto failure = host::append_records_line(file, line);
     zv_page_records_changed();
     return failure;
+}
+
+std::optional<BankFile> WebHost::take_given_bank() {
+    if (zv_page_bank_waiting() == 0) {
+        return std::nullopt;
+    }
+    BankFile file;
+    const int refusal = zv_page_bank_refusal();
+    file.bytes.resize(static_cast<std::size_t>(std::max(zv_page_bank_length(), 0)));
+    std::array<char, 512> name{};
+    zv_page_take_bank(name.data(), static_cast<int>(name.size()), file.bytes.data());
+    file.name = name.data();
+    if (refusal >= 0) {
+        file.bytes.clear();
+        file.refusal = static_cast<FileRefusal>(refusal);
+    }
+    return file;
+}
+
+void WebHost::report_refused_bank(std::string_view report) {
+    zv_page_refused_bank(std::string(report).c_str());
 }
 
 void WebHost::close_display() {

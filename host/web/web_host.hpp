@@ -28,6 +28,10 @@ public:
     Date today() override;
     std::optional<RecordsFailure> append_records_line(std::string_view file_name,
                                                       std::string_view line) override;
+    // The bank the player chose on the page, or the one the page was asked for at its start.
+    std::optional<BankFile> take_given_bank() override;
+    // Shows the report on the page, beside its "Preguntas propias".
+    void report_refused_bank(std::string_view report) override;
     void close_display() override;
     // Shows the report on the page.
     void report_error(std::string_view report) override;

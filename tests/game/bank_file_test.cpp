@@ -258,8 +258,8 @@ TEST(BankFile, HoldsAtMost143Questions) {
 TEST(BankFile, RecordsFileReportsOfTheWholeFileNameNoLine) {
     EXPECT_EQ(bank_problem_report("/tmp/x", {Kind::folder}),
               "/tmp/x: es una carpeta, no un archivo.\n/tmp/x: it is a folder, not a file.");
-    for (const Kind kind :
-         {Kind::missing, Kind::access_refused, Kind::not_a_plain_file, Kind::unreadable}) {
+    for (const Kind kind : {Kind::missing, Kind::access_refused, Kind::not_a_plain_file,
+                            Kind::unreadable, Kind::outside_the_site}) {
         EXPECT_FALSE(spanish_text({kind}).empty());
         EXPECT_FALSE(english_text({kind}).empty());
     }

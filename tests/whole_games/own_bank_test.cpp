@@ -133,6 +133,30 @@ TEST(OwnBank, ItsQuestionsComeWithTheOddsOfTheirDrawValues) {
     }
 }
 
+// Speech hears a bank's question as it hears the game's own: the question, then its options with
+// a comma after each number and a semicolon before the next, also when they take two rows.
+TEST(OwnBank, SpeechReadsABanksQuestionAsTheGamesOwn) {
+    const std::string long_option(50, 'o');
+    const auto read = questions::parse_bank_file("título: Larga\n\n¿Cuál?\n*1. " + long_option +
+                                                 "\n2. 1994\n3. Dos\n4. " + long_option + "\n");
+    const auto& bank = std::get<questions::Bank>(read);
+    ASSERT_GT(bank.records()[0].options_line.size(), 80u);
+    host::ScriptedOptions options;
+    options.say = true;
+    const RecordedRun run = run_script("key x\nkey 0\nkey j\n", options, bank);
+    std::vector<std::string> lines;
+    for (const std::string& event : run.events("say")) {
+        if (event.find("\"kind\":\"line\"") != std::string::npos) {
+            lines.push_back(event.substr(event.find("\"text\":\"") + 8));
+        }
+    }
+    const std::string heard = "1, " + long_option + ";   2, 1994;   3, Dos;   4, " + long_option;
+    const auto question = std::find(lines.begin(), lines.end(), "¿Cuál?\"}");
+    ASSERT_NE(question, lines.end());
+    ASSERT_NE(question + 1, lines.end());
+    EXPECT_EQ(*(question + 1), heard + "\"}");
+}
+
 // Gives a bank file at the first title screen read after `after` reads, as a window or a page
 // does when the player drops or chooses one.
 class GivingHost final : public ForwardingHost {

@@ -61,6 +61,12 @@ try {
   const records = new ZvRecordsStore();
   const recordsView = new ZvRecordsView(records, focusKeyboard);
 
+  const banks = new ZvBanks({
+    button: byId('own-bank'),
+    chooser: byId('own-bank-file'),
+    status: byId('own-bank-status'),
+  }, () => input.wakeUp(), focusKeyboard);
+
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
   if (testHooks && testHooks.startTick >= 0) {
     // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
@@ -91,6 +97,7 @@ try {
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
       spoken.flush(); // what was printed before this wait is one announcement
+      banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
@@ -123,6 +130,7 @@ try {
     date() {
       return testHooks ? testHooks.date : null;
     },
+    banks,
     records,
     recordsChanged() {
       recordsView.changed();

@@ -11,7 +11,7 @@ class ZvRecordsStore {
   constructor() {
     this.databaseName = 'zelvorantiquembrasol';
     this.storeName = 'files';
-    this.fileName = 'RECORDS.TXT';
+    this.fileName = ZvRecordsStore.original; // the open file's
     this.lockName = 'zelvorantiquembrasol-records';
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
     this.bytes = null; // the open file's contents
@@ -86,9 +86,16 @@ class ZvRecordsStore {
     throw error;
   }
 
-  // The stored bytes, or null when there is no file.
-  async load() {
-    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(this.fileName)));
+  // The stored bytes of the file `fileName` (RECORDS.TXT by default), or null when there is none.
+  async load(fileName = ZvRecordsStore.original) {
+    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(fileName)));
+  }
+
+  // The names of the records files of banks of one's own that are stored, in order.
+  async bankFileNames() {
+    const names = await this.transact('readonly', (store) => store.getAllKeys());
+    return names.filter((name) => typeof name === 'string' && ZvRecordsStore.bankFile.test(name))
+      .sort();
   }
 
   // Where the records list reads `bytes`: the last whole lines, at most `limit` bytes, before
@@ -122,7 +129,7 @@ class ZvRecordsStore {
   // 0 and the file `fileName` open (RECORDS.TXT, or a bank's records file), or an error number.
   // A missing file is made (empty, stored at the first write); `created` tells whether this
   // open made it.
-  async open(fileName = 'RECORDS.TXT') {
+  async open(fileName = ZvRecordsStore.original) {
     this.fileName = fileName;
     this.created = false;
     try {
@@ -131,7 +138,7 @@ class ZvRecordsStore {
       return 75;
     }
     try {
-      const bytes = await this.load();
+      const bytes = await this.load(this.fileName);
       this.created = bytes === null;
       this.bytes = bytes || new Uint8Array(0);
       return 0;
@@ -230,3 +237,7 @@ class ZvRecordsStore {
     }
   }
 }
+
+ZvRecordsStore.original = 'RECORDS.TXT';
+// A bank's records file beside it (questions/records_file_name.hpp).
+ZvRecordsStore.bankFile = /^RECORDS-[A-Z0-9-]{1,40}\.TXT$/;
