@@ -2,6 +2,7 @@
 // standard error.
 #include "app/desktop_host.hpp"
 #include "host/linux/linux_desktop_host.hpp"
+#include "host/linux/session_bus.hpp"
 #include "host/posix/bank_file_reading.hpp"
 
 namespace zv::app {
@@ -17,6 +18,7 @@ host::BankFile load_desktop_bank_file(const std::string& path) {
 }
 
 std::unique_ptr<host::Host> open_desktop_host() {
+    host::settle_session_bus_address(); // before SDL starts
     return std::make_unique<host::LinuxDesktopHost>();
 }
 

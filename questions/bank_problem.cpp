@@ -30,21 +30,21 @@ std::string number(std::size_t n) {
 
 } // namespace
 
-BankProblem refused_file(host::FileRefusal refusal) {
+BankProblem refused_file(host::BankFileRefusal refusal) {
     switch (refusal) {
-    case host::FileRefusal::missing:
+    case host::BankFileRefusal::missing:
         return {Kind::missing};
-    case host::FileRefusal::access_refused:
+    case host::BankFileRefusal::access_refused:
         return {Kind::access_refused};
-    case host::FileRefusal::folder:
+    case host::BankFileRefusal::folder:
         return {Kind::folder};
-    case host::FileRefusal::not_a_plain_file:
+    case host::BankFileRefusal::not_a_plain_file:
         return {Kind::not_a_plain_file};
-    case host::FileRefusal::too_large:
+    case host::BankFileRefusal::too_large:
         return {Kind::too_large};
-    case host::FileRefusal::outside_the_site:
+    case host::BankFileRefusal::outside_the_site:
         return {Kind::outside_the_site};
-    case host::FileRefusal::unreadable:
+    case host::BankFileRefusal::unreadable:
         break;
     }
     return {Kind::unreadable};
@@ -184,7 +184,18 @@ std::string english_text(const BankProblem& p) {
 }
 
 std::string bank_problem_report(std::string_view file, const BankProblem& problem) {
-    std::string where(file);
+    // A control byte of the name (a line end...) is written \xNN: the report keeps its two lines.
+    std::string where;
+    for (const char c : file) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            where += hex;
+        } else {
+            where += c;
+        }
+    }
     if (problem.line > 0) {
         where += ':' + std::to_string(problem.line) + ':' + std::to_string(problem.column);
     }

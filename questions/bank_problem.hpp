@@ -54,14 +54,15 @@ struct BankProblem {
 };
 
 // The problem of a file that a host could not read.
-BankProblem refused_file(host::FileRefusal refusal);
+BankProblem refused_file(host::BankFileRefusal refusal);
 
 // The problem in Spanish, then in English.
 std::string spanish_text(const BankProblem& problem);
 std::string english_text(const BankProblem& problem);
 
 // Two lines, without a line end after the second: "FILE:LINE:COLUMN: " (or "FILE: " for the
-// whole file) and the problem in Spanish, then the same in English. `file` in UTF-8.
+// whole file) and the problem in Spanish, then the same in English. `file` in UTF-8; a control
+// byte of it is written \xNN.
 std::string bank_problem_report(std::string_view file, const BankProblem& problem);
 
 } // namespace zv::questions

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zv::host {
 namespace {
@@ -25,64 +26,36 @@ private:
     int fd_;
 };
 
-// Why a file of this status is not read, if it is not.
-std::optional<FileRefusal> refusal_of(const struct stat& status, std::size_t limit) {
-    if (S_ISDIR(status.st_mode)) {
-        return FileRefusal::folder;
-    }
-    if (!S_ISREG(status.st_mode) || status.st_size < 0) {
-        return FileRefusal::not_a_plain_file;
-    }
-    if (static_cast<std::size_t>(status.st_size) > limit) {
-        return FileRefusal::too_large;
-    }
-    return std::nullopt;
-}
-
-FileRefusal refusal_of_error(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return FileRefusal::missing;
-    case EACCES:
-    case EPERM:
-        return FileRefusal::access_refused;
-    default:
-        return FileRefusal::unreadable;
-    }
+bool regular_within(const struct stat& status, std::size_t limit) {
+    return S_ISREG(status.st_mode) && status.st_size >= 0 &&
+           static_cast<std::size_t>(status.st_size) <= limit;
 }
 
 } // namespace
 
-std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit) {
-    auto read = read_plain_file(path, limit);
-    if (auto* text = std::get_if<std::string>(&read)) {
-        return std::move(*text);
-    }
-    return std::nullopt;
-}
-
-std::variant<std::string, FileRefusal> read_plain_file(const std::string& path, std::size_t limit) {
+std::variant<std::string, FileRefusal> read_regular_file_or_refusal(const std::string& path,
+                                                                    std::size_t limit) {
+    const auto refusal = [&](const struct stat& status) {
+        return S_ISREG(status.st_mode) ? FileRefusal{FileRefusal::Why::too_large}
+                                       : FileRefusal{FileRefusal::Why::not_regular};
+    };
     // A look before the open keeps devices from being opened at all (opening one may have
     // effects of its own); the open never waits for a FIFO's writer, and the look at what was
     // opened covers a file swapped in between.
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0) {
-        return refusal_of_error(errno);
+        return FileRefusal{FileRefusal::Why::cannot_open, errno};
     }
-    if (const auto refusal = refusal_of(named, limit)) {
-        return *refusal;
+    if (!regular_within(named, limit)) {
+        return refusal(named);
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) {
-        return refusal_of_error(errno);
-    }
     struct stat opened {};
-    if (::fstat(file.get(), &opened) != 0) {
-        return FileRefusal::unreadable;
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
+        return FileRefusal{FileRefusal::Why::cannot_open, errno};
     }
-    if (const auto refusal = refusal_of(opened, limit)) {
-        return *refusal;
+    if (!regular_within(opened, limit)) {
+        return refusal(opened);
     }
     // One byte more than the limit is asked for, so a file that grew since the look is noticed.
     std::string text(static_cast<std::size_t>(opened.st_size) + 1, '\0');
@@ -90,7 +63,7 @@ std::variant<std::string, FileRefusal> read_plain_file(const std::string& path, 
     for (;;) {
         if (length == text.size()) {
             if (length > limit) {
-                return FileRefusal::too_large;
+                return FileRefusal{FileRefusal::Why::too_large};
             }
             text.resize(std::min(limit + 1, length * 2 + 64));
         }
@@ -99,7 +72,7 @@ std::variant<std::string, FileRefusal> read_plain_file(const std::string& path, 
             continue;
         }
         if (got < 0) {
-            return FileRefusal::unreadable;
+            return FileRefusal{FileRefusal::Why::cannot_open, errno};
         }
         if (got == 0) {
             break;
@@ -108,6 +81,14 @@ std::variant<std::string, FileRefusal> read_plain_file(const std::string& path, 
     }
     text.resize(length);
     return text;
+}
+
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit) {
+    auto text = read_regular_file_or_refusal(path, limit);
+    if (auto* read = std::get_if<std::string>(&text)) {
+        return std::move(*read);
+    }
+    return std::nullopt;
 }
 
 } // namespace zv::host

@@ -43,7 +43,7 @@ int zv_page_bank_waiting();
 int zv_page_start_bank_asked();
 int zv_page_start_bank(); // waits
 // The waiting bank: its bytes' length and its refusal (-1 when its bytes were read, else a
-// host::FileRefusal), then its name (UTF-8, cut to `name_size` - 1 bytes) and bytes; taking it
+// host::BankFileRefusal), then its name (UTF-8, cut to `name_size` - 1 bytes) and bytes; taking it
 // lets the page go of it.
 int zv_page_bank_length();
 int zv_page_bank_refusal();

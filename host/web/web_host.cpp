@@ -191,7 +191,7 @@ std::optional<BankFile> WebHost::take_given_bank() {
     file.name = name.data();
     if (refusal >= 0) {
         file.bytes.clear();
-        file.refusal = static_cast<FileRefusal>(refusal);
+        file.refusal = static_cast<BankFileRefusal>(refusal);
     }
     return file;
 }

@@ -8,19 +8,19 @@ namespace zv::host {
 
 namespace {
 
-FileRefusal refusal_of_error(DWORD error) {
+BankFileRefusal refusal_of_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
-        return FileRefusal::missing;
+        return BankFileRefusal::missing;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return FileRefusal::access_refused;
+        return BankFileRefusal::access_refused;
     default:
-        return FileRefusal::unreadable;
+        return BankFileRefusal::unreadable;
     }
 }
 
@@ -44,13 +44,13 @@ private:
 
 BankFile load_windows_bank_file(const std::string& path) {
     const std::wstring name = wide(path);
-    const auto refused = [&](FileRefusal refusal) { return BankFile{path, {}, refusal}; };
+    const auto refused = [&](BankFileRefusal refusal) { return BankFile{path, {}, refusal}; };
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return refused(refusal_of_error(GetLastError()));
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return refused(FileRefusal::folder);
+        return refused(BankFileRefusal::folder);
     }
     const Handle file(CreateFileW(name.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -59,14 +59,14 @@ BankFile load_windows_bank_file(const std::string& path) {
         return refused(refusal_of_error(GetLastError()));
     }
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return refused(FileRefusal::not_a_plain_file);
+        return refused(BankFileRefusal::not_a_plain_file);
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
-        return refused(FileRefusal::unreadable);
+        return refused(BankFileRefusal::unreadable);
     }
     if (static_cast<unsigned long long>(size.QuadPart) > largest_bank_file) {
-        return refused(FileRefusal::too_large);
+        return refused(BankFileRefusal::too_large);
     }
     // One byte more than the limit is asked for, so a file that grew since is noticed.
     std::string bytes(largest_bank_file + 1, '\0');
@@ -75,14 +75,14 @@ BankFile load_windows_bank_file(const std::string& path) {
         DWORD got = 0;
         if (!ReadFile(file.get(), bytes.data() + length, static_cast<DWORD>(bytes.size() - length),
                       &got, nullptr)) {
-            return refused(FileRefusal::unreadable);
+            return refused(BankFileRefusal::unreadable);
         }
         if (got == 0) {
             break;
         }
         length += got;
         if (length > largest_bank_file) {
-            return refused(FileRefusal::too_large);
+            return refused(BankFileRefusal::too_large);
         }
     }
     bytes.resize(length);

@@ -2,7 +2,8 @@
 # A bank of the player's own in the real window: a bank that cannot be played is refused before
 # the window opens (status 2, the file, line and column in Spanish and English); the example
 # bank given with --banco is played whole, its questions shown as the game's own are (read off
-# the window pixel for pixel), and its records line goes to its own file beside RECORDS.TXT,
+# the window pixel for pixel; the name prompt and the score as the replay tool's with the same
+# bank, on the game's test clock), and its records line goes to its own file beside RECORDS.TXT,
 # which stays untouched; a bank dropped on the window at the title screen starts the next game
 # with it, and one that cannot be played is refused in a message box while the game goes on.
 . "$(dirname "$0")/lib.sh"
@@ -26,10 +27,12 @@ status=0
 HOME=$TEST_HOME timeout 10 "$GAME" --banco >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "--banco without a file: status $status, not 2"
 
-# The example bank, played whole to its records line.
+# The example bank, played whole to its records line on the game's test clock: the name
+# prompt's picture and the score are the replay tool's with the same bank.
 GAME_ARGS=(--banco "$bank")
+export ZV_TEST_START_TICK=786520 ANSWER_BANK=$bank
 start_game
-ANSWER_BANK=$bank play_to_name_prompt
+play_to_name_prompt
 keys A n a Return
 for _ in $(seq 100); do
     [ -s "$own_records" ] && break
@@ -38,6 +41,7 @@ done
 grep -q '^"Ana",1[4-9][0-9],"[0-9-]*"'$'\r''$' "$own_records" ||
     fail "no records line in $own_records: $(cat "$own_records" 2>/dev/null)"
 [ ! -e "$TEST_HOME/Desktop/RECORDS.TXT" ] || fail "a bank's game wrote RECORDS.TXT"
+expect_replayed_score "$own_records" Ana
 keys x x j # the credits, the replay prompt, the goodbye screen
 keys_ending_game x
 wait_game 5
@@ -45,6 +49,7 @@ wait_game 5
 score=$(sed -n 's/^"Ana",\([0-9]*\),.*/\1/p' "$own_records")
 
 # Dropped on the window: a bad bank is refused in a box, a good one starts the next game.
+unset ZV_TEST_START_TICK ANSWER_BANK
 GAME_ARGS=()
 start_game
 keys x

@@ -256,6 +256,8 @@ TEST(BankFile, HoldsAtMost143Questions) {
 }
 
 TEST(BankFile, RecordsFileReportsOfTheWholeFileNameNoLine) {
+    EXPECT_EQ(bank_problem_report("a\nb", {Kind::missing}),
+              "a\\x0Ab: no existe.\na\\x0Ab: it does not exist.");
     EXPECT_EQ(bank_problem_report("/tmp/x", {Kind::folder}),
               "/tmp/x: es una carpeta, no un archivo.\n/tmp/x: it is a folder, not a file.");
     for (const Kind kind : {Kind::missing, Kind::access_refused, Kind::not_a_plain_file,

@@ -247,7 +247,7 @@ TEST(OwnBank, ABankThatCannotBePlayedIsRefusedAndTheGameGoesOn) {
     EXPECT_EQ(run.reads[3].text, run.reads[2].text);
     EXPECT_NE(question_on_screen(run.reads[4]), nullptr);
     const GivenRun unread =
-        run_with_given_bank("key j\n", {"/x", "", host::FileRefusal::folder}, 0);
+        run_with_given_bank("key j\n", {"/x", "", host::BankFileRefusal::folder}, 0);
     ASSERT_EQ(unread.reports.size(), 1u);
     EXPECT_EQ(unread.reports[0],
               "/x: es una carpeta, no un archivo.\n/x: it is a folder, not a file.");

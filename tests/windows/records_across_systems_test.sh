@@ -14,6 +14,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${ZV_RECORDS_ACROSS_SECONDS:-20}
 start_xvfb 1600x1200
+# The game's test clock: the Windows game of part 3 reaches the name prompt in seconds.
+export ZV_TEST_START_TICK=786520
 windows_writer=$WINDOWS_BUILD/tests/windows/zv_records_writer.exe
 [ -f "$windows_writer" ] || fail "no $windows_writer"
 [ -x "$RECORDS_WRITER" ] || fail "no $RECORDS_WRITER"
@@ -109,5 +111,6 @@ wait_game 5
 [ "$STATUS" = "0" ] || fail "the Windows game ended with $STATUS: $(cat "$WORK/game.err")"
 python3 "$checker" "$records/RECORDS.TXT" "$old" <(echo "saved Wina") >/dev/null ||
     fail "the Windows game's file: $(od -An -c "$records/RECORDS.TXT")"
+expect_replayed_score "$records/RECORDS.TXT" Wina
 echo "PASS: $seconds s of both systems at once: $together; a Linux game waited" \
     "$linux_waited ms for a Windows holder, the Windows game waited for a Linux holder"

@@ -3,6 +3,8 @@
 # after the name, and closing the window meanwhile ends it at once with status 0, nothing
 # written and no error reported.
 . "$(dirname "$0")/lib.sh"
+# The game's test clock: a top-band game reaches the name prompt in seconds.
+export ZV_TEST_START_TICK=786520
 start_xvfb 1600x1200
 writer=$WINDOWS_BUILD/tests/windows/zv_records_writer.exe
 [ -f "$writer" ] || fail "no $writer"

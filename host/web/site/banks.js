@@ -136,7 +136,7 @@ class ZvBanks {
 
 // The most bytes a bank file may hold (host/bank_file.hpp).
 ZvBanks.largest = 1024 * 1024;
-// Why a bank file was not read: the numbers of host/file_refusal.hpp.
+// Why a bank file was not read: the numbers of host/bank_file.hpp.
 ZvBanks.refusal = {
   missing: 0, accessRefused: 1, folder: 2, notAPlainFile: 3, tooLarge: 4, unreadable: 5,
   outsideTheSite: 6,
