@@ -168,6 +168,16 @@ pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
 
+# Waits up to 5 s for a question of the bank file $1 (the game's own when empty) on the window
+# (ANSWER_KEY); fails, saying $2, when none comes.
+expect_question() {
+    for _ in $(seq 200); do
+        "$ANSWER_KEY" "$WINDOW" ${1:+"$1"} >/dev/null 2>&1 && return 0
+        sleep 0.025
+    done
+    fail "$2"
+}
+
 # Waits up to 10 s for the question on the window to give way to its verdict (ANSWER_KEY).
 wait_for_verdict() {
     for _ in $(seq 400); do
@@ -246,6 +256,16 @@ replayed_score() {
     [ "$status" = 3 ] || fail "the replay of the game played ended with status $status: $(cat "$dir/replay.err")"
     # RECORDS.TXT, or the records file of the bank played.
     records_score "$(find "$dir" -maxdepth 1 -name 'RECORDS*.TXT' | head -n 1)" "$1"
+}
+
+# Waits up to 5 s for the records file $1 to hold a top-band line of the name $2 (140 points or
+# more, a date, CR LF); fails otherwise.
+expect_records_line() {
+    for _ in $(seq 100); do
+        grep -q "^\"$2\",1[4-9][0-9],\"[0-9-]*\""$'\r''$' "$1" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "no records line of $2 in $1: $(cat "$1" 2>/dev/null)"
 }
 
 # The score of the records line of the name $2 in the records file $1 (its last such line).

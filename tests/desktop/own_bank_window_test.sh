@@ -34,12 +34,7 @@ export ZV_TEST_START_TICK=786520 ANSWER_BANK=$bank
 start_game
 play_to_name_prompt
 keys A n a Return
-for _ in $(seq 100); do
-    [ -s "$own_records" ] && break
-    sleep 0.05
-done
-grep -q '^"Ana",1[4-9][0-9],"[0-9-]*"'$'\r''$' "$own_records" ||
-    fail "no records line in $own_records: $(cat "$own_records" 2>/dev/null)"
+expect_records_line "$own_records" Ana
 [ ! -e "$TEST_HOME/Desktop/RECORDS.TXT" ] || fail "a bank's game wrote RECORDS.TXT"
 expect_replayed_score "$own_records" Ana
 keys x x j # the credits, the replay prompt, the goodbye screen
@@ -53,8 +48,7 @@ unset ZV_TEST_START_TICK ANSWER_BANK
 GAME_ARGS=()
 start_game
 keys x
-sleep 0.3
-"$ANSWER_KEY" "$WINDOW" >/dev/null || fail "no question of the game's own before the drop"
+expect_question "" "no question of the game's own before the drop"
 keys 0 # back at the title screen
 sleep 0.2
 "$DROP_FILE" "$WINDOW" "$WORK/bad.txt" || fail "the window took no drop"
@@ -77,15 +71,13 @@ for _ in $(seq 100); do
 done
 xwininfo -id "$box" >/dev/null 2>&1 && fail "the message box did not close"
 keys x
-sleep 0.3
-"$ANSWER_KEY" "$WINDOW" >/dev/null || fail "after the refused bank, not the game's own questions"
+expect_question "" "after the refused bank, not the game's own questions"
 keys 0
 sleep 0.2
 "$DROP_FILE" "$WINDOW" "$bank" || fail "the window took no drop of the example bank"
 keys x
-sleep 0.3
 # The new game's title screen came first (a new start-up); this key asked the bank's question.
-"$ANSWER_KEY" "$WINDOW" "$bank" >/dev/null || fail "after the drop, no question of the bank"
+expect_question "$bank" "after the drop, no question of the bank"
 "$ANSWER_KEY" "$WINDOW" >/dev/null && fail "after the drop, a question of the game's own"
 keys 0
 keys_ending_game j

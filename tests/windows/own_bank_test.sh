@@ -18,12 +18,7 @@ GAME_ARGS=("$(winepath -w "$bank" | tr -d '\r')")
 start_game
 ANSWER_BANK=$bank play_to_name_prompt
 keys A n a Return
-for _ in $(seq 100); do
-    [ -s "$own_records" ] && break
-    sleep 0.05
-done
-grep -q '^"Ana",1[4-9][0-9],"[0-9-]*"'$'\r''$' "$own_records" ||
-    fail "no records line in $own_records: $(cat "$own_records" 2>/dev/null)"
+expect_records_line "$own_records" Ana
 [ ! -e "$DESKTOP/RECORDS.TXT" ] || fail "a bank's game wrote RECORDS.TXT"
 keys x x j
 keys x
@@ -51,18 +46,12 @@ grep -qxF "zelvorantiquembrasol: $bad:4:5: option 2 is missing; every question h
 GAME_ARGS=()
 start_game
 keys x
-sleep 0.5
-"$ANSWER_KEY" "$WINDOW" >/dev/null || fail "no question of the game's own before the drop"
+expect_question "" "no question of the game's own before the drop"
 keys 0
 sleep 0.3
 "$DROP_FILE" "$WINDOW" "$bank" || fail "the window took no drop"
 keys x
-answer=""
-for _ in $(seq 40); do
-    sleep 0.05
-    answer=$("$ANSWER_KEY" "$WINDOW" "$bank" 2>/dev/null) && break
-done
-[ -n "$answer" ] || fail "after the drop, no question of the bank"
+expect_question "$bank" "after the drop, no question of the bank"
 keys 0 j
 wait_game 10
 [ "$STATUS" = "0" ] || fail "status $STATUS after the drop"
