@@ -55,11 +55,11 @@ QueueTicks SdlHost::now() {
     return run_ahead_.now(clock_.now());
 }
 
-void SdlHost::show(const Frame& frame) {
-    if (window_ == nullptr) {
+void SdlHost::paint() {
+    if (window_ == nullptr || frame_ == nullptr) {
         return;
     }
-    const Frame* picture = run_ahead_.picture(frame, clock_.now());
+    const Frame* picture = run_ahead_.picture(*frame_, clock_.now());
     if (picture != nullptr && window_->present(*picture) &&
         picture->generation != shown_generation_) {
         shown_generation_ = picture->generation;
@@ -67,9 +67,9 @@ void SdlHost::show(const Frame& frame) {
     }
 }
 
-void SdlHost::note_picture(const Frame& frame) {
-    if (window_ != nullptr) {
-        run_ahead_.picture(frame, clock_.now());
+void SdlHost::note_picture() {
+    if (window_ != nullptr && frame_ != nullptr) {
+        run_ahead_.picture(*frame_, clock_.now());
     }
 }
 
@@ -132,9 +132,9 @@ void SdlHost::take_pending_events() {
     }
 }
 
-std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
+std::optional<KeyEvent> SdlHost::read_key(KeyReader) {
     // Keys are read on the real clock: it catches up with the game first.
-    if (!wait_until(run_ahead_.caught_up_at(), frame)) {
+    if (!wait_until(run_ahead_.caught_up_at())) {
         return std::nullopt;
     }
     for (;;) {
@@ -152,7 +152,7 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
             std::this_thread::sleep_for(windowless_step);
             continue;
         }
-        show(frame);
+        paint();
         if (!synth_prepared_) {
             // The first frame is up and no key has come yet: time to get the sound ready.
             SquareWaveSynth::prepare();
@@ -168,7 +168,7 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
     }
 }
 
-bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
+bool SdlHost::wait_until(QueueTicks until) {
     clock_.reach(until); // a virtual clock is there at once
     for (;;) {
         take_pending_events();
@@ -177,7 +177,7 @@ bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
         }
         // Also when the wait ends at once: the picture is the game's at this point of its
         // time line, and it is shown now or, the game being ahead, when its time comes.
-        show(frame);
+        paint();
         const QueueTicks real = clock_.now();
         if (real >= until) {
             return true;
@@ -226,7 +226,7 @@ bool SdlHost::pause(std::chrono::milliseconds step) {
     return !closed_;
 }
 
-bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
+bool SdlHost::wait_for_sound(QueueTicks until) {
     const QueueTicks end = run_ahead_.sound_wait_end(until);
     if (clock_.now() >= end) {
         // Over already, as after a tune's first note: the game hands over its next note before
@@ -236,8 +236,8 @@ bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
         if (closed_) {
             return false;
         }
-        note_picture(frame);
-    } else if (!wait_until(end, frame)) {
+        note_picture();
+    } else if (!wait_until(end)) {
         return false;
     }
     run_ahead_.reached(until);
@@ -245,12 +245,12 @@ bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
     return true;
 }
 
-bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
+bool SdlHost::sleep_until(QueueTicks until) {
+    return wait_until(std::max(until, run_ahead_.caught_up_at()));
 }
 
-void SdlHost::sound_starts(const Frame& frame) {
-    show(frame);
+void SdlHost::sound_starts() {
+    paint();
 }
 
 void SdlHost::play(const SoundEntry& entry) {

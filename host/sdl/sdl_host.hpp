@@ -31,12 +31,13 @@ public:
     SdlHost& operator=(const SdlHost&) = delete;
 
     QueueTicks now() override;
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    void show(const Frame& frame) override { frame_ = &frame; }
+    std::optional<KeyEvent> read_key(KeyReader reader) override;
+    bool wait_for_sound(QueueTicks until) override;
+    bool sleep_until(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
-    // Shows `frame` (as RunAhead says) before the sound starts.
-    void sound_starts(const Frame& frame) override;
+    // Paints the picture (as RunAhead says) before the sound starts.
+    void sound_starts() override;
     Date today() override;
     void close_display() override;
     // Prints the report on standard error.
@@ -75,12 +76,13 @@ private:
 
     void handle(const SDL_Event& event);
     void take_pending_events();
-    // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
-    bool wait_until(QueueTicks until, const Frame& frame);
-    void show(const Frame& frame);
-    // Tells RunAhead of `frame` (when it was handed over) without painting it: the next wait
-    // or key read paints it.
-    void note_picture(const Frame& frame);
+    // Waits until the real clock reaches `until`, painting the picture as RunAhead says.
+    bool wait_until(QueueTicks until);
+    // Paints the picture shown last, or what RunAhead says is due of those shown before it.
+    void paint();
+    // Tells RunAhead of the picture (when it was shown) without painting it: the next wait or
+    // key read paints it.
+    void note_picture();
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<SdlWindow> window_;
     SdlAudioOutput audio_;
     std::deque<KeyEvent> keys_;
+    const Frame* frame_ = nullptr; // the picture shown last
     bool closed_ = false;
     bool synth_prepared_ = false;
     std::uint64_t shown_generation_ = 0;

@@ -54,8 +54,11 @@ QueueTicks WebHost::now() {
     return run_ahead_.now(real_now());
 }
 
-void WebHost::show(const Frame& frame) {
-    if (const Frame* picture = run_ahead_.picture(frame, real_now())) {
+void WebHost::paint() {
+    if (frame_ == nullptr) {
+        return;
+    }
+    if (const Frame* picture = run_ahead_.picture(*frame_, real_now())) {
         present(*picture);
     }
 }
@@ -90,13 +93,13 @@ void WebHost::take_input() {
     }
 }
 
-std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) {
+std::optional<KeyEvent> WebHost::read_key(KeyReader reader) {
     // Keys are read on the real clock: it catches up with the game first.
-    wait_until(run_ahead_.caught_up_at(), frame, state_sound);
+    wait_until(run_ahead_.caught_up_at(), state_sound);
     ++reads_;
     zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
-    if (reader == KeyReader::line) {
-        show_line_text(frame);
+    if (reader == KeyReader::line && frame_ != nullptr) {
+        show_line_text(*frame_);
     }
     for (;;) {
         take_input();
@@ -105,16 +108,16 @@ std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) 
             keys_.pop_front();
             return key;
         }
-        show(frame);
+        paint();
         zv_page_wait_for_input(-1);
     }
 }
 
-bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
+bool WebHost::wait_until(QueueTicks until, int state) {
     bool waited = false;
     for (;;) {
         // Also when the wait ends at once: shown now or, the game being ahead, at its time.
-        show(frame);
+        paint();
         const double now_ms = zv_page_now();
         const double left = clock_.milliseconds_until(until, now_ms);
         if (left <= 0) {
@@ -137,16 +140,16 @@ bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
     }
 }
 
-bool WebHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    if (!wait_until(run_ahead_.sound_wait_end(until), frame, state_sound)) {
+bool WebHost::wait_for_sound(QueueTicks until) {
+    if (!wait_until(run_ahead_.sound_wait_end(until), state_sound)) {
         return false;
     }
     run_ahead_.reached(until);
     return true;
 }
 
-bool WebHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame, state_sleep);
+bool WebHost::sleep_until(QueueTicks until) {
+    return wait_until(std::max(until, run_ahead_.caught_up_at()), state_sleep);
 }
 
 void WebHost::play(const SoundEntry& entry) {

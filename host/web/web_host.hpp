@@ -21,9 +21,10 @@ public:
     WebHost();
 
     QueueTicks now() override;
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    void show(const Frame& frame) override { frame_ = &frame; }
+    std::optional<KeyEvent> read_key(KeyReader reader) override;
+    bool wait_for_sound(QueueTicks until) override;
+    bool sleep_until(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
     Date today() override;
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
@@ -36,13 +37,13 @@ public:
 private:
     // The page's clock, without the run-ahead.
     QueueTicks real_now();
-    // Shows `frame`, or what RunAhead says is due of the pictures handed over before it.
-    void show(const Frame& frame);
+    // Paints the picture shown last, or what RunAhead says is due of those shown before it.
+    void paint();
     void present(const Frame& frame);
     void show_line_text(const Frame& frame);
     void take_input();
     // Waits until the page's clock reaches `until`.
-    bool wait_until(QueueTicks until, const Frame& frame, int state);
+    bool wait_until(QueueTicks until, int state);
 
     WebClock clock_;
     // Sound waits end early only on the real clock; the virtual one keeps the replay's timing.
@@ -53,6 +54,7 @@ private:
     // The frame as the canvas's RGBA pixels; left unset until the first picture fills it.
     std::unique_ptr<std::uint32_t[]> picture_;
     std::deque<KeyEvent> keys_;
+    const Frame* frame_ = nullptr; // the picture shown last
     int reads_ = 0;
     bool presented_ = false;
     std::uint64_t presented_generation_ = 0;
