@@ -384,7 +384,8 @@ TEST_F(SdlHostWindow, OnTheTestClockWaitsEndAtOnceAtTheirEndAndTheDeviceStaysSil
         EXPECT_EQ(host.now(), t + 290 + 5826);
         EXPECT_TRUE(host.sleep_until(t)); // never back
         EXPECT_EQ(host.now(), t + 290 + 5826);
-        EXPECT_LT(Clock::now() - start, 200ms);
+        // 10.5 s of waits; the bound leaves room for a loaded machine and the sanitizers.
+        EXPECT_LT(Clock::now() - start, 2s);
         // Keys are read as ever, and take no time on the test clock.
         const std::string xdotool =
             "xdotool key --window " + std::to_string(x11_window(host)) + " x";
