@@ -164,13 +164,12 @@ public:
     GivingHost(host::Host& inner, host::BankFile file, int after)
         : ForwardingHost(inner), file_(std::move(file)), after_(after) {}
 
-    std::optional<host::KeyEvent> read_key(host::KeyReader reader,
-                                           const host::Frame& frame) override {
+    std::optional<host::KeyEvent> read_key(host::KeyReader reader) override {
         if (reader == host::KeyReader::title && reads_++ >= after_ && !given_) {
             given_ = true;
             return host::KeyEvent::of_key(host::Key::bank_given);
         }
-        return ForwardingHost::read_key(reader, frame);
+        return ForwardingHost::read_key(reader);
     }
     std::optional<host::BankFile> take_given_bank() override {
         return std::exchange(file_, std::nullopt);
@@ -199,10 +198,9 @@ GivenRun run_with_given_bank(const std::string& script, host::BankFile file, int
     GivingHost giving(scripted, std::move(file), after);
     struct Recording final : ForwardingHost {
         using ForwardingHost::ForwardingHost;
-        std::optional<host::KeyEvent> read_key(host::KeyReader reader,
-                                               const host::Frame& frame) override {
-            reads.push_back(frame);
-            return ForwardingHost::read_key(reader, frame);
+        std::optional<host::KeyEvent> read_key(host::KeyReader reader) override {
+            reads.push_back(frame());
+            return ForwardingHost::read_key(reader);
         }
         std::vector<host::Frame> reads;
     } recording(giving);
