@@ -143,9 +143,9 @@ async function chosenBanks(server, browser) {
   await waitForRead(page, 4);
   assert.deepEqual(await canvasPixels(page), run.shot('0002.png'), 'the bank\'s question');
   // The large text shows it as it shows the game's own: the question, then an option a line,
-  // as speech says it ("1, Santiago Segura").
+  // as printed.
   const screen = run.events.filter((event) => event.event === 'read')[1].screen;
-  const options = screen[6].split(/ {2,}(?=\d\.)/).map((option) => option.replace(/^(\d)\. ?/, '$1, '));
+  const options = screen[6].split(/ {2,}(?=\d\.)/);
   assert.equal(options.length, 4, screen[6]);
   assert.deepEqual(await readPage(page, () => [...document.querySelectorAll('#large-text p')]
     .map((line) => line.textContent)), [screen[4], ...options]);
