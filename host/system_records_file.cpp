@@ -88,7 +88,7 @@ RecordsResult<> SystemRecordsFile::replace(std::uint64_t keep, std::string_view 
 
 void SystemRecordsFile::remove_leftovers() {
     for (const std::string& name : folder_names()) {
-        const auto process = records_copy_process(name, copy_ending());
+        const auto process = records_copy_process(name_, name, copy_ending());
         // A copy under this game's number is an earlier process's: this one builds none now.
         if (process && (*process == own_process() || !process_running(*process))) {
             remove_if_own_plain_file(name);

@@ -33,8 +33,9 @@ public:
 
 class SystemRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`.
-    explicit SystemRecordsFile(const std::filesystem::path& folder);
+    // The file `file_name` (RECORDS.TXT, or a bank's records file) in `folder`.
+    explicit SystemRecordsFile(const std::filesystem::path& folder,
+                               std::string_view file_name = records_file_name);
     ~SystemRecordsFile() override;
     SystemRecordsFile(const SystemRecordsFile&) = delete;
     SystemRecordsFile& operator=(const SystemRecordsFile&) = delete;
@@ -63,9 +64,10 @@ private:
     RecordsResult<std::size_t> read_at(std::uint64_t offset, std::span<char> into);
     // Writes at most `bytes` to the open file at `offset`, in one call: how many it took.
     RecordsResult<std::size_t> write_at(std::uint64_t offset, std::string_view bytes);
-    // A new, empty copy beside the open file, named records_copy_name() with this process and
-    // copy_ending(); an error where the file cannot be swapped for a copy without changing
-    // what the user sees of it (a file of several names, a link) or the copy cannot be made.
+    // A new, empty copy beside the open file, named records_copy_name() with its name, this
+    // process and copy_ending(); an error where the file cannot be swapped for a copy without
+    // changing what the user sees of it (a file of several names, a link) or the copy cannot be
+    // made.
     RecordsResult<std::unique_ptr<RecordsCopy>> make_copy();
     // The names in the file's folder (those a copy may have: ASCII).
     std::vector<std::string> folder_names() const;
@@ -79,6 +81,7 @@ private:
     // open); leaves it otherwise.
     void remove_if_own_plain_file(const std::string& name) const;
 
+    std::string name_;
     std::unique_ptr<Handles> handles_;
 };
 

@@ -3,6 +3,7 @@
 #include "host/linux/records_folder.hpp"
 #include "host/linux/speech_setting.hpp"
 #include "host/linux/video_drivers.hpp"
+#include "host/posix/bank_file_reading.hpp"
 #include "host/speech/screen_reader_status.hpp"
 #include "host/system_records_file.hpp"
 
@@ -15,6 +16,10 @@ LinuxDesktopHost::LinuxDesktopHost()
       speech_(make_system_speech_engine(),
               speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
                                                  : std::nullopt)) {}
+
+BankFile LinuxDesktopHost::read_dropped_file(const std::string& path) {
+    return load_bank_file(path);
+}
 
 void LinuxDesktopHost::toggle_speech() {
     speech_.switch_to(!speech_.on());
@@ -30,13 +35,17 @@ void LinuxDesktopHost::toggle_speech() {
     }
 }
 
-RecordsOutcome LinuxDesktopHost::append_records_line(std::string_view line) {
+RecordsOutcome LinuxDesktopHost::append_records_line(std::string_view file_name,
+                                                     std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{RecordsError::access_refused, RecordsStep::open};
+    }
     // Without a home there is no desktop: the folder is missing, as when it does not exist.
     const auto folder = desktop_records_folder();
     if (!folder) {
         return RecordsFailure{RecordsError::path_not_found, RecordsStep::open};
     }
-    SystemRecordsFile file(*folder);
+    SystemRecordsFile file(*folder, file_name);
     RecordsLockWait wait(*this);
     return append_under_lock(file, line, wait);
 }

@@ -193,9 +193,10 @@ RecordsError records_error(int os_error) {
     }
 }
 
-SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder)
-    : handles_(std::make_unique<Handles>(
-          Handles{folder.string(), (folder / records_file_name).string()})) {}
+SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,
+                                     std::string_view file_name)
+    : name_(file_name),
+      handles_(std::make_unique<Handles>(Handles{folder.string(), (folder / name_).string()})) {}
 
 SystemRecordsFile::~SystemRecordsFile() {
     release();
@@ -332,7 +333,8 @@ RecordsResult<std::unique_ptr<RecordsCopy>> SystemRecordsFile::make_copy() {
         open_file.st_nlink != 1) {
         return RecordsError::access_refused;
     }
-    std::string beside = handles_->folder + "/" + records_copy_name(own_process(), copy_ending());
+    std::string beside =
+        handles_->folder + "/" + records_copy_name(name_, own_process(), copy_ending());
     const mode_t mode = open_file.st_mode & 07777;
     const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -24,7 +24,7 @@ RecordsResult<> from_page(int answer) {
 
 RecordsResult<RecordsOpening> WebRecordsFile::open() {
     int made = 0;
-    const auto opened = from_page(zv_records_open(&made));
+    const auto opened = from_page(zv_records_open(name_.c_str(), &made));
     if (opened.failed()) {
         return opened.error();
     }

@@ -5,6 +5,8 @@
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/speech_setting.hpp"
+#include "host/windows/wide_text.hpp"
+#include "host/windows/windows_bank_file.hpp"
 
 #include <windows.h>
 
@@ -13,21 +15,6 @@
 #include <string>
 
 namespace zv::host {
-
-namespace {
-
-std::string utf8(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                            length, nullptr, nullptr);
-    }
-    return out;
-}
-
-} // namespace
 
 WindowsHost::WindowsHost()
     : speech_setting_(user_speech_setting_file()),
@@ -49,20 +36,27 @@ void WindowsHost::toggle_speech() {
     }
 }
 
-RecordsOutcome WindowsHost::append_records_line(std::string_view line) {
+RecordsOutcome WindowsHost::append_records_line(std::string_view file_name, std::string_view line) {
     const auto folder = windows_desktop_folder();
-    if (!folder) {
-        const RecordsFailure failure{RecordsError::path_not_found, RecordsStep::open};
-        failed_write_ = FailedRecordsWrite{failure, {}};
+    if (!folder || !plain_records_file_name(file_name)) {
+        const RecordsFailure failure{folder ? RecordsError::access_refused
+                                            : RecordsError::path_not_found,
+                                     RecordsStep::open};
+        failed_write_ = FailedRecordsWrite{failure, {}, std::string(file_name)};
         return failure;
     }
-    SystemRecordsFile file(*folder);
+    SystemRecordsFile file(*folder, file_name);
     RecordsLockWait wait(*this);
     auto outcome = append_under_lock(file, line, wait);
     if (const auto* failure = std::get_if<RecordsFailure>(&outcome)) {
-        failed_write_ = FailedRecordsWrite{*failure, utf8(folder->wstring())};
+        failed_write_ =
+            FailedRecordsWrite{*failure, utf8(folder->wstring()), std::string(file_name)};
     }
     return outcome;
+}
+
+BankFile WindowsHost::read_dropped_file(const std::string& path) {
+    return load_windows_bank_file(path);
 }
 
 void WindowsHost::report_error(std::string_view report) {

@@ -272,8 +272,10 @@ RecordsError records_error(unsigned long windows_error) {
     }
 }
 
-SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder)
-    : handles_(std::make_unique<Handles>(Handles{folder, folder / records_file_name})) {}
+SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,
+                                     std::string_view file_name)
+    : name_(file_name), handles_(std::make_unique<Handles>(Handles{folder, folder / wide(name_)})) {
+}
 
 SystemRecordsFile::~SystemRecordsFile() {
     release();
@@ -395,7 +397,7 @@ RecordsResult<std::unique_ptr<RecordsCopy>> SystemRecordsFile::make_copy() {
         return RecordsError::access_refused; // a file of several names keeps them only in place
     }
     std::filesystem::path beside =
-        handles_->folder / wide(records_copy_name(own_process(), copy_ending()));
+        handles_->folder / wide(records_copy_name(name_, own_process(), copy_ending()));
     HANDLE copy = CreateFileW(beside.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) {
@@ -426,7 +428,8 @@ RecordsResult<> SystemRecordsFile::remove() {
     // meanwhile would not see that it goes (Wine tells it nothing): it would write its line into
     // a file about to vanish. So the file first leaves the name, under that of a copy beside it
     // (the next write sweeps it up if anything is left).
-    const auto beside = handles_->folder / wide(records_copy_name(own_process(), copy_ending()));
+    const auto beside =
+        handles_->folder / wide(records_copy_name(name_, own_process(), copy_ending()));
     if (!rename_by_handle(handles_->handle(), beside.wstring(), FileRenameInfo, 0)) {
         return last_error();
     }

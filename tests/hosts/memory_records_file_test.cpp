@@ -33,7 +33,8 @@ public:
     }
     void put_beside(const std::string& name) { folder_->beside.push_back(name); }
     std::string leave_copy() {
-        std::string name = host::records_copy_name(next_process_++, memory_copy_ending);
+        std::string name =
+            host::records_copy_name(host::records_file_name, next_process_++, memory_copy_ending);
         folder_->beside.push_back(name);
         return name;
     }

@@ -199,7 +199,8 @@ public:
     void remove_leftovers() override {
         leftover_sweeps.push_back(locked());
         std::erase_if(folder_->beside, [](const std::string& name) {
-            return host::records_copy_process(name, memory_copy_ending).has_value();
+            return host::records_copy_process(host::records_file_name, name, memory_copy_ending)
+                .has_value();
         });
     }
     void release() override {

@@ -55,8 +55,8 @@ public:
         std::ofstream(folder_ / name, std::ios::binary) << "the player's\r\n";
     }
     std::string leave_copy() {
-        std::string name =
-            host::records_copy_name(System::gone_process(gone_++), System::copy_ending);
+        std::string name = host::records_copy_name(
+            host::records_file_name, System::gone_process(gone_++), System::copy_ending);
         std::ofstream(folder_ / name, std::ios::binary) << "a copy half made\r\n";
         return name;
     }

@@ -3,6 +3,7 @@
 // one of the tool's shots of those waits, and at the end its final shot.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { canvasPixels, launch, serve, waitForRead } from './harness.mjs';
 import { date, replay, startTick } from './replay.mjs';
@@ -78,7 +79,9 @@ function samePicture(actual, expected) {
   return `${count} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`;
 }
 
-// Each step is { script: a replay script line, act: async (page) => the same key on the page }.
+// Each step is { script: a replay script line, act: async (page) => the same key on the page },
+// and may have `before: async (page, { shot })`, run at its key read before `act` (`shot`: the
+// replay tool's picture of that read, a PNG file).
 // Returns the replay run (its folder is removed by the caller) and the number of comparisons.
 // From now on the page keeps the picture on the canvas at the start of each wait for sound, as
 // it is then: a loaded machine may have moved on by the time the test looks.
@@ -124,7 +127,7 @@ export async function playGame(page, steps, replayOptions = {}) {
     assert.equal(problem, null, `key read ${n} (${steps[i].script}): ${problem}`);
     ++compared;
     if (steps[i].before) {
-      await steps[i].before(page);
+      await steps[i].before(page, { shot: join(run.folder, 'shots', `${label}.png`) });
     }
     const waits = [...names].filter((name) => name.startsWith(`${label}-w`));
     if (waits.length > 0) {

@@ -250,7 +250,7 @@ TEST_F(WindowsRecordsFile, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) 
     const fs::path& folder = folder_.path();
     const auto copy_of = [](std::uint32_t process,
                             std::string_view ending = host::windows_copy_ending) {
-        return host::records_copy_name(process, ending);
+        return host::records_copy_name(host::records_file_name, process, ending);
     };
     int next_gone = 0;
     const auto gone = [&] { return copy_of(Windows::gone_process(next_gone++)); };

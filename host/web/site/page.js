@@ -12,6 +12,7 @@ try {
   const errorReport = byId('error-report');
 
   const touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  root.classList.toggle('touch', touchScreen);
 
   let layout = null;
   let spoken = null;
@@ -40,6 +41,12 @@ try {
   const largeText = new ZvLargeText(byId('large-text'), byId('large-text-button'),
     () => layout.fitOnceStarted());
   byId('large-text-button').addEventListener('click', focusKeyboard);
+  if (touchScreen) {
+    largeText.onOption = (digit) => {
+      startSound();
+      input.queue({ text: digit });
+    };
+  }
 
   const voiceButton = byId('voice');
   spoken = new ZvSpokenText(byId('speech'), voiceButton);
@@ -60,6 +67,12 @@ try {
 
   const records = new ZvRecordsStore();
   const recordsView = new ZvRecordsView(records, focusKeyboard);
+
+  const banks = new ZvBanks({
+    button: byId('own-bank'),
+    chooser: byId('own-bank-file'),
+    status: byId('own-bank-status'),
+  }, () => input.wakeUp(), focusKeyboard);
 
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
   if (testHooks && testHooks.startTick >= 0) {
@@ -84,19 +97,21 @@ try {
     // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
     present(rgba) {
       if (layout.present(rgba)) {
-        setTimeout(afterFirstFrame, 0);
+        afterFirstFrame();
       }
     },
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
       spoken.flush(); // what was printed before this wait is one announcement
+      banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
       }
       releases.offer();
       if (input.setLineRead(state === 'line', spoken.prompt) && touchScreen) {
+        layout.setLineRead(state === 'line');
         fitPicture();
       }
     },
@@ -123,17 +138,18 @@ try {
     date() {
       return testHooks ? testHooks.date : null;
     },
+    banks,
     records,
     recordsChanged() {
       recordsView.changed();
     },
     // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
     // voice; `stops` when the player's key caused it; `screen` the text to read again. The large
-    // text shows the printed lines; an echo is heard only.
-    say(kind, text, stops, screen) {
+    // text shows the lines as `printed`; an echo is heard only.
+    say(kind, text, stops, screen, printed) {
       spoken.say(kind, text, stops, screen);
       if (kind !== 'echo') {
-        largeText.say(kind, text);
+        largeText.say(kind, printed);
       }
     },
     // While a line is read, its row as typed so far.
@@ -152,6 +168,7 @@ try {
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
       input.ended();
+      layout.setLineRead(false);
       releases.offer();
       fitPicture();
       byId('play-again').focus();
@@ -206,18 +223,27 @@ try {
       return {};
     },
     onRuntimeInitialized: () => {
-      recordsView.list = listRecords;
-      // The list is in place before the page gets its focus: a screen reader that finds the
-      // page changing after that may take the keys for its own reading again.
-      recordsView.show();
+      recordsView.list = listRecords; // the list is read once the first picture is shown
     },
   };
 
-  // The page's controls come after the game's first picture, and so does the offline worker.
+  // The page's controls come once the game's first picture is on the screen (the frame that
+  // shows it is not held up by their layout), and so do the records list and the offline
+  // worker: after the next frame, or a tenth of a second at most where the page gets no frames
+  // (a tab out of sight).
   function afterFirstFrame() {
-    document.body.classList.remove('starting');
-    fitPicture();
-    releases.register();
+    let done = false;
+    const showControls = () => {
+      if (!done) {
+        done = true;
+        document.body.classList.remove('starting');
+        fitPicture();
+        recordsView.show();
+        releases.register();
+      }
+    };
+    requestAnimationFrame(() => setTimeout(showControls, 0));
+    setTimeout(showControls, 100);
   }
 
   root.dataset.zvState = 'loading';
