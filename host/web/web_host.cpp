@@ -21,8 +21,9 @@ constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::hei
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
-        return WebClock::virtual_from(
-            static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick, zv_page_now());
+        const auto start = static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick;
+        return zv_page_paced() != 0 ? WebClock::paced_from(start, zv_page_now())
+                                    : WebClock::unpaced_from(start);
     }
     int month = 0;
     int day = 0;
@@ -111,19 +112,22 @@ std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) 
 }
 
 bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
-    bool waited = false;
+    bool first = true;
     for (;;) {
         // Also when the wait ends at once: shown now or, the game being ahead, at its time.
         show(frame);
         const double now_ms = zv_page_now();
+        // The page hears of each wait on the game's time line, as the replay tool shoots each:
+        // also of one that takes no time on the page's clock (a virtual clock without pace, or
+        // one that makes up for a late wake-up).
+        if (first && clock_.now(now_ms) < until) {
+            zv_page_set_state(state, 0);
+        }
+        first = false;
         const double left = clock_.milliseconds_until(until, now_ms);
         if (left <= 0) {
             clock_.reach(until, now_ms); // a virtual clock behind its pace makes up here
             return true;
-        }
-        if (!waited) {
-            zv_page_set_state(state, 0);
-            waited = true;
         }
         double sleep = left;
         if (const auto due = run_ahead_.next_picture_due()) {
