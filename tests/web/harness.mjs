@@ -140,16 +140,38 @@ export async function readPage(page, fn, ...args) {
   }
 }
 
+// Pictures of the page, each as the SHA-256 (hex) of its RGB bytes and, with `bytes`, those bytes
+// (640 × 480 × 3, a Buffer): the canvas now (`which` 'canvas'), or those the game driver keeps at
+// the waits for sound ('waits'). A digest crosses the driver at once where the bytes, 0.9 MB a
+// picture, take a while (Firefox ESR, WebKitGTK).
+export async function pagePictures(page, which, { bytes = false } = {}) {
+  const pictures = await readPage(page, async (kind, withBytes) => {
+    const all = kind === 'canvas'
+      ? [document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data]
+      : window.zvSoundWaitPictures;
+    return Promise.all(all.map(async (rgba) => {
+      const rgb = new Uint8Array(rgba.length / 4 * 3);
+      for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+      }
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
+      let text = null;
+      if (withBytes) {
+        text = '';
+        for (const byte of rgb) {
+          text += String.fromCharCode(byte);
+        }
+        text = btoa(text);
+      }
+      return { digest: Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''), text };
+    }));
+  }, which, bytes);
+  return pictures.map(({ digest, text }) => ({ digest, bytes: text === null ? null : Buffer.from(text, 'base64') }));
+}
+
 // The canvas's pixels as RGB bytes, 640 × 480.
 export async function canvasPixels(page) {
-  const rgba = await readPage(page, () => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 4) {
-      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-    }
-    return btoa(text);
-  });
-  return Buffer.from(rgba, 'base64');
+  return (await pagePictures(page, 'canvas', { bytes: true }))[0].bytes;
 }

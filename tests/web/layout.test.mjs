@@ -84,17 +84,27 @@ test('phones and tablets: the picture, the touch bar and the large text fit, in 
         }
       });
     };
-    // The verdict replaces the question in the large text.
+    // The verdict replaces the question in the large text while its tune plays: the text is
+    // noted at each wait for sound (the game does not stay there on the unpaced clock).
     const answer = steps[1].act;
     steps[1].act = async (p) => {
+      await p.evaluate(() => {
+        const pageApi = window.zvPage;
+        const setState = pageApi.setState;
+        window.zvLargeTextAtSound = [];
+        pageApi.setState = function (state, reads) {
+          if (state === 'sound') {
+            window.zvLargeTextAtSound.push([...document.querySelectorAll('#large-text p')]
+              .map((line) => line.textContent));
+          }
+          return setState.call(this, state, reads);
+        };
+      });
       await answer(p);
-      await p.waitForFunction(() => {
-        const text = document.getElementById('large-text').textContent;
-        return text.includes('BIEN, MUY BIEN');
-      }, { polling: 5, timeout: 5000 });
-      const lines = await p.evaluate(() => [...document.querySelectorAll('#large-text p')]
-        .map((line) => line.textContent));
-      assert.deepEqual(lines, ['BIEN, MUY BIEN']);
+      await waitForRead(p, 3);
+      const atSound = await p.evaluate(() => window.zvLargeTextAtSound);
+      const verdict = atSound.find((lines) => lines.some((line) => line.includes('BIEN, MUY BIEN')));
+      assert.deepEqual(verdict, ['BIEN, MUY BIEN'], JSON.stringify(atSound));
     };
     // The name prompt, with "Ana" typed: the field shows; the large text has the prompt and the name.
     const lastName = plan.length + 4;

@@ -3,8 +3,8 @@
 // Chromium and Firefox ESR); and a tab that cannot have the lock within its wait gives the
 // report of error 75 with the file as it was.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { engineNames, launchEngine } from './engines.mjs';
+import { after, before, describe } from 'node:test';
+import { chromiumTest, engineNames, engineTest, launchEngine } from './engines.mjs';
 import { launch, serve } from './harness.mjs';
 import { gameUrl, openPage, playGame, recordsGameSteps, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
@@ -31,7 +31,7 @@ async function storedFile(page) {
 }
 
 describe('the records file between tabs', { concurrency: 2 }, () => {
-  test('two tabs that finish together keep both lines', async () => {
+  chromiumTest('two tabs that finish together keep both lines', async () => {
     const browser = await launch();
     try {
       const pages = [await openPage(browser, server.origin), await openPage(browser, server.origin)];
@@ -80,7 +80,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
   // each, with a storage of its own).
   const tabEngines = engineNames.filter((engine) => engine !== 'webkit');
   for (const [engine, { step, fault, report }] of tabEngines.flatMap((e) => faults.map((f) => [e, f]))) {
-    test(`${engine}: a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
+    engineTest(`${engine}: a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
       const browser = await launchEngine(engine);
       try {
         const [failing, writing] = [await openPage(browser, server.origin), await openPage(browser, server.origin)];
@@ -149,7 +149,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     });
   }
 
-  test('a lock held elsewhere: error 75 at the open, the file as it was', async () => {
+  chromiumTest('a lock held elsewhere: error 75 at the open, the file as it was', async () => {
     const browser = await launch();
     try {
       const { page } = await openPage(browser, server.origin);
