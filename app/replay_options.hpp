@@ -14,8 +14,11 @@ struct ReplayCommand {
     std::string script; // a path, or "-" for standard input
 };
 
-// The command, or the reason the arguments are bad.
-std::variant<ReplayCommand, std::string>
+// --help (or -h) was given: the usage is printed, and nothing else is done.
+struct ReplayHelp {};
+
+// The command, the wish for help, or the reason the arguments are bad.
+std::variant<ReplayCommand, ReplayHelp, std::string>
 parse_replay_arguments(const std::vector<std::string>& args);
 
 inline constexpr const char* replay_usage =

@@ -90,14 +90,35 @@ bool process_running(std::uint32_t process) {
     return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
+// Takes (F_WRLCK) or lets go of (F_UNLCK) an open-file lock on the whole file, without waiting.
+bool set_whole_file_lock(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0; // to the end, however far the file grows
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Whether a lock was refused because another game holds it (or a signal came): try again.
+bool lock_busy(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
+}
+
 int sync_folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return last_error_number();
     }
-    const int error = ::fsync(fd) == 0 ? 0 : last_error_number();
+    // A file system that cannot store a folder on demand (EINVAL) keeps its names its own way.
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : last_error_number();
     ::close(fd);
     return error;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -106,6 +127,8 @@ int records_error_number(int os_error) {
     switch (os_error) {
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG: // no folder can be found by that name
+    case ELOOP:        // links that lead round in a circle lead nowhere
         return error_path_not_found;
     case ENOSPC:
     case EDQUOT:
@@ -131,15 +154,24 @@ int PosixRecordsFile::open(bool& created) {
     fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
     if (fd_ >= 0) {
         created = true;
+    } else if (errno == ENOENT) {
+        // The folder is missing, or it is there and its file system makes no files (/proc).
+        return is_folder(folder_) ? error_access_refused : error_path_not_found;
     } else if (errno == EEXIST) {
         fd_ = ::open(path_.c_str(), flags);
         if (fd_ < 0 && errno == ENOENT) {
-            return records_busy; // removed between the two opens: try again
+            // A link that leads nowhere stays what it is; any other name was removed between
+            // the two opens, by another game: try again.
+            struct stat named {};
+            return ::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode)
+                       ? error_path_not_found
+                       : records_busy;
         }
     }
     if (fd_ < 0) {
         return last_error_number();
     }
+    created_ = created;
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISREG(info.st_mode) ? last_error_number() : error_access_refused;
@@ -156,10 +188,20 @@ int PosixRecordsFile::open(bool& created) {
 }
 
 int PosixRecordsFile::try_lock() {
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
-        return 0;
+    // The open-file lock is the one the Windows program honours too: Wine takes a Windows
+    // program's file locks as POSIX record locks on the Unix side, and a record lock of another
+    // process and an open-file lock exclude each other. Unlike a process's record lock, it stays
+    // when another descriptor of the file closes. The flock(2) lock keeps out earlier builds of
+    // the game, which take only that one.
+    if (!set_whole_file_lock(lock_fd_, F_WRLCK)) {
+        return lock_busy(errno) ? records_busy : error_access_refused;
     }
-    return errno == EWOULDBLOCK || errno == EINTR ? records_busy : error_access_refused;
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        set_whole_file_lock(lock_fd_, F_UNLCK);
+        return lock_busy(error) ? records_busy : error_access_refused;
+    }
+    return 0;
 }
 
 bool PosixRecordsFile::replaced() {
@@ -190,7 +232,9 @@ int PosixRecordsFile::flush() {
     if (::fsync(descriptor()) != 0) {
         return last_error_number();
     }
-    return swapped_ ? sync_folder(folder_) : 0;
+    // A new name in the folder, made by the open or by replace(), lasts once the folder is
+    // stored too.
+    return created_ || swapped_ ? sync_folder(folder_) : 0;
 }
 
 int PosixRecordsFile::truncate(std::uint64_t length) {
@@ -297,6 +341,7 @@ void PosixRecordsFile::release() {
         lock_fd_ = -1;
     }
     swapped_ = false;
+    created_ = false;
 }
 
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,

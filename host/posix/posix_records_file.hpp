@@ -1,6 +1,7 @@
-// RECORDS.TXT on a POSIX file system: open(2), pread/pwrite, fsync, and an flock(2) lock that
-// keeps two games from writing at the same time. The lock is taken on a second descriptor of
-// the same open file, so that closing the one the line went through keeps it.
+// RECORDS.TXT on a POSIX file system: open(2), pread/pwrite, fsync, and a lock that keeps two
+// games from writing at the same time, the Windows program under Wine among them: an open-file
+// record lock over the whole file and an flock(2) lock. The lock is taken on a second
+// descriptor of the same open file, so that closing the one the line went through keeps it.
 #pragma once
 
 #include "host/records_file.hpp"
@@ -42,7 +43,9 @@ private:
     std::string path_;
     int fd_ = -1;
     int lock_fd_ = -1;
-    // replace() put a new file under the name: flush() then makes the folder durable too.
+    // open() made the file, or replace() put a new file under the name: flush() then makes
+    // the folder durable too.
+    bool created_ = false;
     bool swapped_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/local_time.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
+#include "host/sdl/test_clock.hpp"
 #include "host/synth/square_wave_synth.hpp"
 #include "host/typed_text.hpp"
 
@@ -34,7 +35,8 @@ SdlHost::Library::~Library() {
 }
 
 SdlHost::SdlHost(const std::string& video_drivers)
-    : window_(std::make_unique<SdlWindow>(video_drivers)) {
+    : clock_(desktop_clock()), run_ahead_(clock_.is_virtual() ? 0 : RunAhead::default_lead),
+      window_(std::make_unique<SdlWindow>(video_drivers)) {
     SDL_StartTextInput();
     if (timing_log_.enabled()) {
         audio_.record_tones();
@@ -167,6 +169,7 @@ std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
 }
 
 bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
+    clock_.reach(until); // a virtual clock is there at once
     for (;;) {
         take_pending_events();
         if (closed_) {
@@ -251,7 +254,11 @@ void SdlHost::sound_starts(const Frame& frame) {
 }
 
 void SdlHost::play(const SoundEntry& entry) {
-    audio_.play(entry, clock_.now());
+    // A virtual clock hands tones over far faster than they can be heard: the device stays
+    // open, silent.
+    if (!clock_.is_virtual()) {
+        audio_.play(entry, clock_.now());
+    }
 }
 
 Date SdlHost::today() {

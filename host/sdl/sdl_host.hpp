@@ -1,6 +1,7 @@
 // The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
-// machine it runs on. The records file is the operating system's: a subclass for each system
-// (host/linux/, host/windows/) appends the records line.
+// machine it runs on (for tests, a virtual clock: test_clock.hpp). The records file is the
+// operating system's: a subclass for each system (host/linux/, host/windows/) appends the
+// records line.
 #pragma once
 
 #include "host/host.hpp"
@@ -23,7 +24,7 @@ class SdlHost : public Host {
 public:
     // Opens the window, with the system's video drivers (sdl_window.hpp), and the audio device
     // (the game runs silent without one). Throws std::runtime_error, with one line saying why,
-    // when the window cannot be opened.
+    // when the window cannot be opened or the test clock's setting is wrong.
     explicit SdlHost(const std::string& video_drivers = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;

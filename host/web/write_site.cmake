@@ -22,8 +22,9 @@ function(write_if_different path content)
 endfunction()
 
 file(MAKE_DIRECTORY ${SITE})
-set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/speech.js
-    ${SOURCE}/large-text.js)
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js
+    ${SOURCE}/speech.js ${SOURCE}/large-text.js ${SOURCE}/input.js ${SOURCE}/layout.js
+    ${SOURCE}/releases.js)
 if(TEST_HOOKS)
     list(APPEND parts ${TEST_HOOKS})
 endif()
@@ -46,11 +47,12 @@ foreach(file ${page_files})
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
 endforeach()
 file(MAKE_DIRECTORY ${SITE}/icons)
-set(icons)
-foreach(size 32 48 64 128 256)
-    file(COPY_FILE ${ICONS}/${size}x${size}.png ${SITE}/icons/${size}x${size}.png ONLY_IF_DIFFERENT)
-    list(APPEND icons icons/${size}x${size}.png)
+foreach(icon 32x32 48x48 64x64 128x128 192x192 256x256 512x512 maskable-192x192 maskable-512x512)
+    file(COPY_FILE ${ICONS}/${icon}.png ${SITE}/icons/${icon}.png ONLY_IF_DIFFERENT)
 endforeach()
+# Kept for offline play: the icons the page names (the tab's and the home screen's). The
+# manifest's are fetched by the browser when it installs the app, which needs the network anyway.
+set(icons icons/32x32.png icons/256x256.png)
 
 if(NOT PROJECT)
     get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)

@@ -231,6 +231,8 @@ int records_error_number(unsigned long windows_error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:  // no folder can be found by that name
+    case ERROR_CANT_RESOLVE_FILENAME: // links that lead round in a circle lead nowhere
         return error_path_not_found;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:

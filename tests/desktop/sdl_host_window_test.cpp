@@ -352,6 +352,66 @@ TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {
     EXPECT_GE(Clock::now() - start, 490ms);
 }
 
+// Sets ZV_TEST_START_TICK for as long as it lives.
+class TestClockSetting {
+public:
+    explicit TestClockSetting(const char* value) { setenv("ZV_TEST_START_TICK", value, 1); }
+    ~TestClockSetting() { unsetenv("ZV_TEST_START_TICK"); }
+    TestClockSetting(const TestClockSetting&) = delete;
+    TestClockSetting& operator=(const TestClockSetting&) = delete;
+};
+
+TEST_F(SdlHostWindow, OnTheTestClockWaitsEndAtOnceAtTheirEndAndTheDeviceStaysSilent) {
+    const zv::testing::TempFolder folder("audio");
+    const std::filesystem::path file = folder / "capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        const TestClockSetting setting("786520");
+        LinuxDesktopHost host;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(host.has_audio());
+        const zv::QueueTicks t = 786520 * zv::queue_ticks_per_clock_tick;
+        EXPECT_EQ(host.now(), t);
+        const auto start = Clock::now();
+        host.play({t, 4017, 290, 10});
+        EXPECT_TRUE(host.wait_for_sound(t + 290, test_pattern())); // 498 ms on the real clock
+        EXPECT_EQ(host.now(), t + 290);
+        EXPECT_TRUE(host.sleep_until(t + 290 + 5826, test_pattern())); // 10 s
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        EXPECT_TRUE(host.sleep_until(t, test_pattern())); // never back
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        EXPECT_LT(Clock::now() - start, 200ms);
+        // Keys are read as ever, and take no time on the test clock.
+        const std::string xdotool =
+            "xdotool key --window " + std::to_string(x11_window(host)) + " x";
+        ASSERT_EQ(std::system(xdotool.c_str()), 0);
+        {
+            Watchdog watchdog(10s);
+            const auto key = host.read_key(KeyReader::key, test_pattern());
+            ASSERT_TRUE(key.has_value());
+            EXPECT_EQ(key->code, 'x');
+        }
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        // The device plays on, with nothing to play.
+        std::this_thread::sleep_for(200ms);
+    }
+    const std::string bytes = zv::testing::read_file(file).value_or("");
+    EXPECT_GT(bytes.size(), 4800u) << "the device played";
+    EXPECT_EQ(bytes.find_first_not_of('\0'), std::string::npos) << "the device played a tone";
+}
+
+TEST_F(SdlHostWindow, ATestClockSettingThatIsNoClockTickIsRefused) {
+    const TestClockSetting setting("noon");
+    try {
+        LinuxDesktopHost host;
+        ADD_FAILURE() << "the host opened";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "ZV_TEST_START_TICK takes a whole number from 0 to 1573039, not 'noon'");
+    }
+}
+
 // Runs of loud samples (above half the amplitude), an isolated quiet sample at a zero
 // crossing included: {first sample, length, zero crossings}.
 struct LoudRun {

@@ -266,6 +266,114 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     EXPECT_EQ(testing::read_file(folder_ / folder / "inside"), old);
 }
 
+// A lock's wait that counts its pauses.
+class CountingWait final : public LockWait {
+public:
+    int pauses = 0;
+    bool pause(std::chrono::milliseconds step) override {
+        ++pauses;
+        return LockWait::pause(step);
+    }
+};
+
+// A file that cannot be opened for a cause that is no other game's is reported at once, with
+// the number of that cause, and nothing is made.
+TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> folder;
+        int error_number;
+    };
+    const auto in_folder = [&](std::function<void()> make) {
+        return [this, make] {
+            make();
+            return folder_.path();
+        };
+    };
+    const Case cases[] = {
+        {"a link that leads nowhere",
+         in_folder([&] { fs::create_symlink(folder_ / "nowhere" / "RECORDS.TXT", file()); }), 76},
+        {"links that lead round in a circle", in_folder([&] {
+             fs::create_symlink("loop", file());
+             fs::create_symlink("RECORDS.TXT", folder_ / "loop");
+         }),
+         76},
+        {"a missing folder", [&] { return folder_ / "missing"; }, 76},
+        {"a folder path longer than the system takes",
+         [&] {
+             fs::path deep = folder_.path();
+             for (int part = 0; part < 50; ++part) {
+                 deep /= std::string(99, 'd');
+             }
+             return deep;
+         },
+         76},
+        {"a file in the place of the folder",
+         [&] {
+             write("x");
+             return file();
+         },
+         76},
+        {"a folder whose file system makes no files", [] { return fs::path("/proc/self"); }, 75},
+        {"RECORDS.TXT is a folder", in_folder([&] { fs::create_directory(file()); }), 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_.path());
+        fs::create_directory(folder_.path());
+        const fs::path folder = c.folder();
+        const auto what_is_there = [&] {
+            std::error_code error;
+            return fs::symlink_status(folder / "RECORDS.TXT", error).type();
+        };
+        const auto before = what_is_there();
+        PosixRecordsFile records(folder);
+        CountingWait wait;
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", wait),
+                  (RecordsFailure{c.error_number, RecordsStep::open}));
+        EXPECT_EQ(wait.pauses, 0);
+        EXPECT_EQ(what_is_there(), before);
+    }
+}
+
+// Another game holds the lock, of whatever kind its program takes: a process's record lock
+// (what Wine takes for the Windows program), an open-file lock or an flock(2) lock (earlier
+// builds of this game). The append waits for it, and gives up with the file unchanged.
+TEST_F(RecordsFileTest, ARivalsLockOfEveryKindIsWaitedFor) {
+    struct Case {
+        const char* name;
+        std::function<bool(int)> lock;
+    };
+    const auto record_lock = [](int command) {
+        return [command](int fd) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, command, &whole) == 0;
+        };
+    };
+    const Case cases[] = {
+        {"a process's record lock", record_lock(F_SETLK)},
+        {"an open-file lock", record_lock(F_OFD_SETLK)},
+        {"an flock(2) lock", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }},
+    };
+    const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(old);
+        const int rival = ::open(file().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(c.lock(rival));
+        PosixRecordsFile records(folder_.path());
+        LockWait short_wait(std::chrono::milliseconds(50));
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  (RecordsFailure{75, RecordsStep::open}));
+        EXPECT_EQ(read(), old);
+        ::close(rival);
+        EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"),
+                  std::nullopt);
+    }
+}
+
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
     EXPECT_EQ(records_error_number(ENOENT), 76);
     EXPECT_EQ(records_error_number(ENOTDIR), 76);

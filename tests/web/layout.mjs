@@ -1,6 +1,6 @@
 // The page's layout as the player meets it, measured in the page: every visible control inside
-// the viewport and hit at its own centre, the picture not overlapped and as large as its room,
-// nothing scrolled, and the large text's place, size and lines.
+// the viewport and hit at its own centre, the picture not overlapped and as large as its room
+// allows, nothing scrolled, and the large text's place, size and lines.
 
 // Runs in the page. `safe`: the safe area's insets in CSS px ({ top, right, bottom, left }),
 // inside which everything must be. Returns { problems: [...], canvas, stage, largeText }.
@@ -33,7 +33,7 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
       problems.push(`${name(control)} is not hit at its centre`);
     }
   }
-  const canvas = document.getElementById('screen');
+  const canvas = document.querySelector('#stage canvas:not([hidden])'); // the picture shown
   const c = box(canvas);
   if (!inside(c)) {
     problems.push(`the picture at ${c.left},${c.top} ${c.width}x${c.height} is outside the viewport`);
@@ -55,18 +55,14 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
   if (game.height > height + 0.5) {
     problems.push(`the game is ${game.height} px high in a viewport of ${height}`);
   }
-  // On a touch screen the picture fills its stage in one direction; elsewhere the next whole
-  // number of device pixels per picture pixel would not fit. The stage and the panel share the
-  // game's box with nothing left over.
+  // The picture is the largest 4:3 picture its stage holds, within 5 % (a whole scale may come
+  // short by 4 %). The stage and the panel share the game's box with nothing left over.
   const s = box(document.getElementById('stage'));
   const panel = box(document.getElementById('panel'));
-  const ratio = window.devicePixelRatio || 1;
-  const scale = c.width * ratio / 640;
-  const larger = window.zvPage.touchScreen || scale < 1 || !Number.isInteger(scale)
-    ? Math.abs(c.width - s.width) > 1 && Math.abs(c.height - s.height) > 1
-    : (scale + 1) * 640 / ratio <= s.width && (scale + 1) * 480 / ratio <= s.height;
-  if (larger) {
-    problems.push(`the picture ${c.width}x${c.height} does not fill its room ${s.width}x${s.height}`);
+  const largest = Math.min(s.width, s.height * 4 / 3);
+  if (c.width < 0.95 * largest || c.width > s.width + 0.5 || c.height > s.height + 0.5 ||
+    Math.abs(c.width * 3 / 4 - c.height) > 1) {
+    problems.push(`the picture ${c.width}x${c.height} is not the largest 4:3 of its room ${s.width}x${s.height}`);
   }
   const gameStyle = getComputedStyle(document.getElementById('game'));
   const beside = gameStyle.flexDirection === 'row';

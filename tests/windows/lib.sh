@@ -18,14 +18,7 @@ eval "start_display() $(declare -f start_xvfb | tail -n +2)"
 # prefix with the game unpacked in it. With `fresh` as $2 the prefix is a new one.
 start_xvfb() {
     start_display "$1"
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    local ready=""
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && ready=1 && break
-        sleep 0.05
-    done
-    [ -n "$ready" ] || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+    start_window_manager
     use_wine_prefix "${2:-}"
     install_game
 }

@@ -1,0 +1,192 @@
+// The picture and the room it takes: the 640 × 480 canvas as large as the page leaves it room,
+// beside or below the large text, and the whole game in full screen. A whole number of device
+// pixels per picture pixel where that comes within 4 % of the room's largest 4:3 picture (the
+// canvas itself, pixelated); otherwise that picture, drawn sharp on a second canvas of the
+// picture's size in device pixels: scaled up by the largest whole number with nearest neighbour,
+// the rest with linear filtering, so that each picture pixel is a block of whole device pixels
+// with at most one blended pixel at its edges. (The second canvas is drawn by the page, not
+// scaled by the browser: one engine shows a large canvas scaled by CSS without filtering.)
+'use strict';
+
+class ZvLayout {
+  // `elements`: canvas, stage, panel, game, largeTextPanel and fullScreenButton; `largeText`:
+  // the ZvLargeText; `keepFocus()`: gives the keyboard's field its focus back.
+  constructor(elements, largeText, touchScreen, keepFocus) {
+    this.canvas = elements.canvas;
+    this.stage = elements.stage;
+    this.panel = elements.panel;
+    this.game = elements.game;
+    this.largeTextPanel = elements.largeTextPanel;
+    this.largeText = largeText;
+    this.touchScreen = touchScreen;
+    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.presented = false;
+    // The sharp picture, shown instead of the canvas where a scale is not whole, and the
+    // nearest-neighbour step it is drawn from (a scale of 2 or more); made when first needed.
+    this.sharpView = null;
+    this.wholeStep = null;
+    this.sharpSize = null;
+
+    // The whole game goes full screen: the picture with the touch bar, the large text and the
+    // keyboard's field (the focus stays there).
+    const button = elements.fullScreenButton;
+    if (!this.game.requestFullscreen) {
+      button.hidden = true;
+    }
+    button.addEventListener('click', () => {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else {
+        this.game.requestFullscreen().catch(() => {});
+      }
+      keepFocus();
+    });
+    // Entering and leaving (also with Esc) moves the focus to the body in every engine: it goes
+    // back to the keyboard's field.
+    document.addEventListener('fullscreenchange', () => {
+      this.fit();
+      keepFocus();
+    });
+    window.addEventListener('resize', () => this.fit());
+    // The game's box also changes without a resize of the window: the safe areas of a phone
+    // that turns, the browser's bars.
+    if (window.ResizeObserver) {
+      new ResizeObserver(() => this.fitOnceStarted()).observe(this.game);
+    }
+  }
+
+  // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes. Returns whether
+  // it was the first picture.
+  present(rgba) {
+    this.context.putImageData(new ImageData(rgba, 640, 480), 0, 0);
+    this.copySharp();
+    if (this.presented) {
+      return false;
+    }
+    this.presented = true;
+    performance.mark('zv-first-frame'); // read by the benchmark
+    return true;
+  }
+
+  // Before the first picture the page shows nothing else that a fit would move.
+  fitOnceStarted() {
+    if (!document.body.classList.contains('starting')) {
+      this.fit();
+    }
+  }
+
+  // The room the stage has when the large text takes none of it: the stage takes all the space
+  // the panel leaves.
+  stageRoom() {
+    this.stage.classList.remove('sized');
+    this.stage.style.height = '';
+    this.panel.classList.remove('with-text');
+    const textShown = !this.largeTextPanel.hidden;
+    this.largeTextPanel.hidden = true;
+    const box = this.stage.getBoundingClientRect();
+    const room = { width: box.width, height: box.height };
+    this.largeTextPanel.hidden = !textShown;
+    return room;
+  }
+
+  // The picture's size for a room (CSS pixels): `width` and `height` in CSS pixels, `scale` the
+  // whole number of device pixels per picture pixel it is drawn at before any filtering, and
+  // `filtered` when the browser scales the rest linearly.
+  static pictureSize(width, height, ratio = window.devicePixelRatio || 1) {
+    // In device pixels, the largest 4:3 picture of the room.
+    const roomWidth = Math.max(1, Math.floor(width * ratio + 0.01));
+    const roomHeight = Math.max(1, Math.floor(height * ratio + 0.01));
+    let w = Math.min(roomWidth, Math.floor(roomHeight * 4 / 3));
+    let h = Math.min(roomHeight, Math.round(w * 3 / 4));
+    const whole = Math.floor(w / 640);
+    if (whole >= 1 && whole * 640 >= 0.96 * w) {
+      return { width: 640 * whole / ratio, height: 480 * whole / ratio, scale: whole, filtered: false };
+    }
+    // Centred on whole device pixels: as much room left on each side.
+    w -= (roomWidth - w) % 2;
+    h -= (roomHeight - h) % 2;
+    return { width: w / ratio, height: h / ratio, scale: Math.max(1, whole), filtered: true };
+  }
+
+  pictureSize(width, height) {
+    return ZvLayout.pictureSize(width, height);
+  }
+
+  // Shows the picture at `size`: the canvas itself, pixelated, at a whole scale; the sharp
+  // picture otherwise.
+  setPictureSize(size) {
+    const sharp = size.filtered;
+    if (sharp && !this.sharpView) {
+      this.sharpView = document.createElement('canvas');
+      this.sharpView.id = 'screen-sharp';
+      this.sharpView.setAttribute('aria-label', this.canvas.getAttribute('aria-label') || '');
+      this.canvas.after(this.sharpView);
+    }
+    const shown = sharp ? this.sharpView : this.canvas;
+    shown.style.width = size.width + 'px';
+    shown.style.height = size.height + 'px';
+    this.canvas.hidden = sharp;
+    if (this.sharpView) {
+      this.sharpView.hidden = !sharp;
+    }
+    this.sharpSize = sharp ? size : null;
+    if (sharp) {
+      const ratio = window.devicePixelRatio || 1;
+      this.sharpView.width = Math.round(size.width * ratio);
+      this.sharpView.height = Math.round(size.height * ratio);
+      if (size.scale >= 2) {
+        this.wholeStep = this.wholeStep || document.createElement('canvas');
+        this.wholeStep.width = 640 * size.scale;
+        this.wholeStep.height = 480 * size.scale;
+      }
+    }
+    this.copySharp();
+  }
+
+  // The sharp picture drawn again from the canvas, when it is shown.
+  copySharp() {
+    if (!this.sharpSize) {
+      return;
+    }
+    let source = this.canvas;
+    if (this.sharpSize.scale >= 2) {
+      const step = this.wholeStep.getContext('2d', { alpha: false });
+      step.imageSmoothingEnabled = false;
+      step.drawImage(this.canvas, 0, 0, this.wholeStep.width, this.wholeStep.height);
+      source = this.wholeStep;
+    }
+    const view = this.sharpView.getContext('2d', { alpha: false });
+    view.imageSmoothingEnabled = true;
+    view.imageSmoothingQuality = 'low'; // linear
+    view.drawImage(source, 0, 0, this.sharpView.width, this.sharpView.height);
+  }
+
+  // The element the picture is shown in.
+  get shownPicture() {
+    return this.sharpSize ? this.sharpView : this.canvas;
+  }
+
+  fit() {
+    const room = this.stageRoom();
+    const largeText = this.largeText;
+    largeText.apply(this.pictureSize(room.width, room.height).width);
+    if (!largeText.shown) {
+      this.setPictureSize(this.pictureSize(room.width, room.height));
+      return;
+    }
+    // With the large text: beside the picture in a wide, low viewport (the stage's room does
+    // not change), below it otherwise (the stage keeps the picture's height, the text the rest).
+    const beside = getComputedStyle(this.game).flexDirection === 'row';
+    this.panel.classList.add('with-text');
+    const height = beside ? room.height : Math.max(room.height - ZvLayout.largeTextRoom, 1);
+    const size = this.pictureSize(room.width, height);
+    this.setPictureSize(size);
+    this.stage.classList.add('sized');
+    this.stage.style.height = beside ? '' : size.height + 'px';
+    largeText.showLast();
+  }
+}
+
+// The large text, where it is on and shares the column with the picture, keeps at least this
+// many CSS pixels of height.
+ZvLayout.largeTextRoom = 5 * 26;
