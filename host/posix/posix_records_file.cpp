@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,6 +82,48 @@ int copy_start(int from, int to, std::uint64_t length) {
         done += chunk.size();
     }
     return 0;
+}
+
+// Gives `to` every extended attribute of `from` (its access lists, its labels, the user's own
+// attributes): false when one cannot be read or given, as a copy without it would not be the
+// same file to the user.
+bool copy_extended_attributes(int from, int to) {
+    // Each list or value is asked for its size first, then read; it may grow in between.
+    const auto read_all = [](std::vector<char>& into, const auto& call) {
+        for (;;) {
+            const ssize_t size = call(nullptr, 0);
+            if (size < 0) {
+                return false;
+            }
+            into.resize(static_cast<std::size_t>(size));
+            const ssize_t got = call(into.data(), into.size());
+            if (got >= 0) {
+                into.resize(static_cast<std::size_t>(got));
+                return true;
+            }
+            if (errno != ERANGE) {
+                return false;
+            }
+        }
+    };
+    std::vector<char> names;
+    if (!read_all(names,
+                  [&](char* list, std::size_t size) { return ::flistxattr(from, list, size); })) {
+        return errno == ENOTSUP; // a file system without them: nothing to keep
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        if (!read_all(value,
+                      [&](char* bytes, std::size_t size) {
+                          return ::fgetxattr(from, name, bytes, size);
+                      }) ||
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether process `process` may still be running: it exists, or exists and is another user's.
@@ -242,8 +286,8 @@ int PosixRecordsFile::truncate(std::uint64_t length) {
 }
 
 int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
-    // Only a plain file with one name, owned as a new file would be, can be swapped for a copy
-    // without changing what the user sees of it.
+    // Only a plain file with one name can be swapped for a copy without changing what the user
+    // sees of it; the copy gets its mode, its owner and its extended attributes.
     struct stat open_file {};
     struct stat named {};
     if (::fstat(descriptor(), &open_file) != 0 || ::lstat(path_.c_str(), &named) != 0 ||
@@ -264,6 +308,9 @@ int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
         ((open_file.st_uid != ::geteuid() || open_file.st_gid != ::getegid()) &&
          ::fchown(fd, open_file.st_uid, open_file.st_gid) != 0)) {
         error = last_error_number();
+    }
+    if (error == 0 && !copy_extended_attributes(descriptor(), fd)) {
+        error = error_access_refused;
     }
     if (error == 0) {
         error = copy_start(descriptor(), fd, keep);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -119,6 +120,13 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
              fs::create_hard_link(file(), elsewhere / "second");
          },
          elsewhere / "second"},
+        {"a file with extended attributes",
+         [&] {
+             write(old);
+             ASSERT_EQ(::setxattr(file().c_str(), "user.zv.note", "kept", 4, 0), 0)
+                 << "no extended attributes on this file system";
+         },
+         {}},
         {"a link to a file elsewhere",
          [&] {
              std::ofstream(elsewhere / "target", std::ios::binary) << old;
@@ -143,6 +151,11 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
         EXPECT_EQ(fs::is_symlink(file()), link);
         if (!c.also.empty()) {
             EXPECT_EQ(testing::read_file(c.also), old);
+        }
+        char note[8] = {};
+        if (c.name == std::string("a file with extended attributes")) {
+            EXPECT_EQ(::getxattr(file().c_str(), "user.zv.note", note, sizeof note), 4);
+            EXPECT_STREQ(note, "kept");
         }
         std::size_t names = 0;
         for (const auto& entry : fs::directory_iterator(folder_.path())) {

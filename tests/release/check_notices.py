@@ -62,7 +62,7 @@ SITE_FILES = [
     (r"^(game-module\.wasm|zelvorantiquembrasol\.js)$",
      [("LICENSE.txt", PROJECT[1]), ("LICENSES/" + FONT[0], FONT[1]),
       ("LICENSES/emscripten.txt", "Upstream-Name: emscripten")]),
-    (r"^(synth\.wasm|synth-worklet\.js|index\.html|page\.css|start\.js|sw\.js|manifest\.webmanifest|icons/[0-9x]+\.png)$",
+    (r"^(synth\.wasm|synth-worklet\.js|index\.html|page\.css|start\.js|sw\.js|manifest\.webmanifest|icons/(maskable-)?[0-9x]+\.png)$",
      [("LICENSE.txt", PROJECT[1])]),
 ]
 
