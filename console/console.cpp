@@ -50,7 +50,8 @@ void Console::say(host::SpeechKind kind, std::string_view cp850) {
     // the game makes by itself, after saying something, lets it be heard to its end.
     const bool stops =
         kind == host::SpeechKind::echo || (kind == host::SpeechKind::clear && key_unanswered_);
-    host_.say({kind, text, stops, screen});
+    const std::string printed = host::cp850_to_utf8(cp850);
+    host_.say({kind, text, stops, screen, printed});
     key_unanswered_ = false;
     if (kind != host::SpeechKind::clear) {
         said_since_clear_ = true;

@@ -37,6 +37,9 @@ struct Speech {
     // What switching speech on or hearing the screen again reads now: the lines since the last
     // clear, one a line ('\n' between them), then the text of the unended row when there is one.
     std::string_view screen;
+    // `text` as it is printed (UTF-8): the options of a question as on the screen ("1.F. Trueba"),
+    // where `text` has them for the ear ("1, F. Trueba;"), for a host that shows the text again.
+    std::string_view printed;
 };
 
 class Host {

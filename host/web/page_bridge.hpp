@@ -30,8 +30,9 @@ void zv_page_close_display();
 void zv_page_report_error(const char* text);
 // The printed text for speech (host.hpp's Speech): kind 0 an ended line, 1 a prompt, 2 a clear,
 // 3 an echo of the name being typed; `stops` 1 when the player's key caused it; `screen` what
-// switching speech on or hearing the screen again reads now (UTF-8, one line a line).
-void zv_page_say(int kind, const char* text, int stops, const char* screen);
+// switching speech on or hearing the screen again reads now (UTF-8, one line a line); `printed`
+// the text as on the screen, for the large text.
+void zv_page_say(int kind, const char* text, int stops, const char* screen, const char* printed);
 // While a line is read: the text of the cursor's row up to the cursor, as echoed (UTF-8).
 void zv_page_line_text(const char* text);
 void zv_page_records_changed();

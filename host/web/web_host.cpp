@@ -201,7 +201,8 @@ void WebHost::show_line_text(const Frame& frame) {
 
 void WebHost::say(const Speech& speech) {
     zv_page_say(static_cast<int>(speech.kind), std::string(speech.text).c_str(),
-                speech.stops ? 1 : 0, std::string(speech.screen).c_str());
+                speech.stops ? 1 : 0, std::string(speech.screen).c_str(),
+                std::string(speech.printed).c_str());
 }
 
 } // namespace zv::host

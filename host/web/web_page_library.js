@@ -57,9 +57,9 @@ mergeInto(LibraryManager.library, {
   zv_page_report_error: function (text) {
     zvPage.reportError(UTF8ToString(text));
   },
-  zv_page_say: function (kind, text, stops, screen) {
+  zv_page_say: function (kind, text, stops, screen, printed) {
     zvPage.say(['line', 'prompt', 'clear', 'echo'][kind], UTF8ToString(text), stops !== 0,
-      UTF8ToString(screen));
+      UTF8ToString(screen), UTF8ToString(printed));
   },
   zv_page_line_text: function (text) {
     zvPage.lineText(UTF8ToString(text));

@@ -11,8 +11,10 @@ for name in dbus-launch dbus-daemon; do
     chmod +x "$WORK/bin/$name"
     cp "$WORK/bin/$name" "$WORK/$name"
 done
+# LeakSanitizer cannot run under strace (ptrace): in the sanitizer build the game's leak check is
+# left to the other tests.
 (cd "$WORK" && env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH=".:$WORK/bin:$PATH" \
-    SDL_AUDIODRIVER=dummy HOME="$WORK" strace -f -qq -o "$WORK/trace" -e trace=execve \
+    SDL_AUDIODRIVER=dummy HOME="$WORK" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$WORK/trace" -e trace=execve \
     "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
 GAME_PID=$!
 WINDOW=""

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { launch, pagePictures, pollPage, serve, waitForRead } from './harness.mjs';
 import { date, replay, startTick } from './replay.mjs';
@@ -113,8 +114,9 @@ async function pictureProblem(page, which, index, actual, expected) {
   return samePicture(pictures[index].bytes, expected) || 'the digests differ';
 }
 
-// Each step is { script: a replay script line, act: async (page) => the same key on the page,
-// before: an optional async (page) => run at that key read, before the key }. On the virtual
+// Each step is { script: a replay script line, act: async (page) => the same key on the page },
+// and may have `before: async (page, { shot })`, run at its key read before `act` (`shot`: the
+// replay tool's picture of that read, a PNG file). On the virtual
 // clock the page waits for sound exactly where the tool does, so that each wait's picture is
 // compared with the tool's shot of it, in order. Returns the replay run (its folder is removed by
 // the caller) and the number of pictures compared.
@@ -132,7 +134,7 @@ export async function playGame(page, steps, replayOptions = {}) {
     assert.equal(problem, null, `key read ${n} (${steps[i].script}): ${problem}`);
     ++compared;
     if (steps[i].before) {
-      await steps[i].before(page);
+      await steps[i].before(page, { shot: join(run.folder, 'shots', `${label}.png`) });
     }
     // The tool's shots of the waits for sound after this read, NNNN-wK.png, in the order of K.
     const waits = [...names].filter((name) => name.startsWith(`${label}-w`))

@@ -166,6 +166,7 @@ class ZvInput {
     if (this.field.value !== '') {
       this.queue({ text: this.field.value });
       this.field.value = '';
+      this.field.placeholder = ''; // the name being typed shows in the picture and the large text
     }
   }
 

@@ -26,6 +26,8 @@ class ZvLayout {
     this.sharpView = null;
     this.wholeStep = null;
     this.sharpSize = null;
+    this.lineRead = false;
+    this.tallest = new Map(); // the visible height seen at each width
 
     // The whole game goes full screen: the picture with the touch bar, the large text and the
     // keyboard's field (the focus stays there).
@@ -48,6 +50,9 @@ class ZvLayout {
       keepFocus();
     });
     window.addEventListener('resize', () => this.fit());
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', () => this.fitOnceStarted());
+    }
     // The game's box also changes without a resize of the window: the safe areas of a phone
     // that turns, the browser's bars.
     if (window.ResizeObserver) {
@@ -78,8 +83,9 @@ class ZvLayout {
   // The room the stage has when the large text takes none of it: the stage takes all the space
   // the panel leaves.
   stageRoom() {
-    this.stage.classList.remove('sized');
+    this.stage.classList.remove('sized', 'without-room');
     this.stage.style.height = '';
+    this.panel.style.width = '';
     this.panel.classList.remove('with-text');
     const textShown = !this.largeTextPanel.hidden;
     this.largeTextPanel.hidden = true;
@@ -112,9 +118,10 @@ class ZvLayout {
     return ZvLayout.pictureSize(width, height);
   }
 
-  // Shows the picture at `size`: the canvas itself, pixelated, at a whole scale; the sharp
-  // picture otherwise.
-  setPictureSize(size) {
+  // Shows the picture at `size` in the middle of `room` (CSS pixels), from a whole CSS pixel (a
+  // browser may place an element that starts between two pixels on either): the canvas itself,
+  // pixelated, at a whole scale; the sharp picture otherwise.
+  setPictureSize(size, room) {
     const sharp = size.filtered;
     if (sharp && !this.sharpView) {
       this.sharpView = document.createElement('canvas');
@@ -125,6 +132,8 @@ class ZvLayout {
     const shown = sharp ? this.sharpView : this.canvas;
     shown.style.width = size.width + 'px';
     shown.style.height = size.height + 'px';
+    shown.style.marginLeft = Math.max(0, Math.floor((room.width - size.width) / 2)) + 'px';
+    shown.style.marginTop = Math.max(0, Math.floor((room.height - size.height) / 2)) + 'px';
     this.canvas.hidden = sharp;
     if (this.sharpView) {
       this.sharpView.hidden = !sharp;
@@ -166,27 +175,61 @@ class ZvLayout {
     return this.sharpSize ? this.sharpView : this.canvas;
   }
 
+  // The game reads a line (the name) or no longer does: the device's keyboard may rise for it.
+  setLineRead(reading) {
+    this.lineRead = reading;
+  }
+
+  // Whether the device's keyboard is up: while a line is read on a touch screen, the visible
+  // part of the page much lower than it has been at this width.
+  keyboardUp() {
+    const height = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+    const width = window.innerWidth;
+    const tallest = Math.max(this.tallest.get(width) || 0, height);
+    this.tallest.set(width, tallest);
+    return this.touchScreen && this.lineRead && height < 0.75 * tallest;
+  }
+
   fit() {
+    const up = this.keyboardUp();
+    document.documentElement.classList.toggle('keyboard-up', up);
+    // Where the keyboard leaves the page less than its layout (a browser that only pans), the
+    // game takes the part in sight.
+    const visible = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+    this.game.style.height = up && visible < window.innerHeight - 1 ? visible + 'px' : '';
     const room = this.stageRoom();
     const largeText = this.largeText;
+    const beside = getComputedStyle(this.game).flexDirection === 'row';
+    if (beside) {
+      // The panel takes what the picture at the full height leaves, beyond its own width.
+      const spare = Math.floor(room.width - room.height * 4 / 3);
+      if (spare > 0) {
+        this.panel.style.width = this.panel.getBoundingClientRect().width + spare + 'px';
+        room.width -= spare;
+      }
+    }
     largeText.apply(this.pictureSize(room.width, room.height).width);
     if (!largeText.shown) {
-      this.setPictureSize(this.pictureSize(room.width, room.height));
+      this.setPictureSize(this.pictureSize(room.width, room.height), room);
       return;
     }
     // With the large text: beside the picture in a wide, low viewport (the stage's room does
-    // not change), below it otherwise (the stage keeps the picture's height, the text the rest).
-    const beside = getComputedStyle(this.game).flexDirection === 'row';
+    // not change), below it otherwise (the stage keeps the picture's height, the text the rest);
+    // while the keyboard is up, the text alone.
     this.panel.classList.add('with-text');
-    const height = beside ? room.height : Math.max(room.height - ZvLayout.largeTextRoom, 1);
-    const size = this.pictureSize(room.width, height);
-    this.setPictureSize(size);
-    this.stage.classList.add('sized');
-    this.stage.style.height = beside ? '' : size.height + 'px';
-    largeText.showLast();
+    if (up) {
+      this.stage.classList.add('without-room');
+    } else {
+      const height = beside ? room.height : Math.max(room.height - ZvLayout.largeTextRoom, 1);
+      const size = this.pictureSize(room.width, height);
+      this.setPictureSize(size, { width: room.width, height: beside ? room.height : size.height });
+      this.stage.classList.add('sized');
+      this.stage.style.height = beside ? '' : size.height + 'px';
+    }
+    largeText.fit();
   }
 }
 
 // The large text, where it is on and shares the column with the picture, keeps at least this
-// many CSS pixels of height.
-ZvLayout.largeTextRoom = 5 * 26;
+// many CSS pixels of height: seven lines of its smallest type.
+ZvLayout.largeTextRoom = 7 * 25 + 8;

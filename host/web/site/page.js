@@ -12,6 +12,7 @@ try {
   const errorReport = byId('error-report');
 
   const touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  root.classList.toggle('touch', touchScreen);
 
   let layout = null;
   let spoken = null;
@@ -40,6 +41,12 @@ try {
   const largeText = new ZvLargeText(byId('large-text'), byId('large-text-button'),
     () => layout.fitOnceStarted());
   byId('large-text-button').addEventListener('click', focusKeyboard);
+  if (touchScreen) {
+    largeText.onOption = (digit) => {
+      startSound();
+      input.queue({ text: digit });
+    };
+  }
 
   const voiceButton = byId('voice');
   spoken = new ZvSpokenText(byId('speech'), voiceButton);
@@ -100,6 +107,7 @@ try {
       }
       releases.offer();
       if (input.setLineRead(state === 'line', spoken.prompt) && touchScreen) {
+        layout.setLineRead(state === 'line');
         fitPicture();
       }
     },
@@ -137,11 +145,11 @@ try {
     },
     // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
     // voice; `stops` when the player's key caused it; `screen` the text to read again. The large
-    // text shows the printed lines; an echo is heard only.
-    say(kind, text, stops, screen) {
+    // text shows the lines as `printed`; an echo is heard only.
+    say(kind, text, stops, screen, printed) {
       spoken.say(kind, text, stops, screen);
       if (kind !== 'echo') {
-        largeText.say(kind, text);
+        largeText.say(kind, printed);
       }
     },
     // While a line is read, its row as typed so far.
@@ -160,6 +168,7 @@ try {
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
       input.ended();
+      layout.setLineRead(false);
       releases.offer();
       fitPicture();
       byId('play-again').focus();
