@@ -71,7 +71,8 @@ void Console::say_prompt() {
 }
 
 host::KeyEvent Console::next_key(host::KeyReader reader) {
-    const auto key = host_.read_key(reader, screen_.frame());
+    host_.show(screen_.frame());
+    const auto key = host_.read_key(reader);
     if (!key) {
         throw HostClosed{};
     }
@@ -101,17 +102,20 @@ float Console::read_clock() {
 }
 
 void Console::wait_for_next_clock_tick() {
-    if (!host_.sleep_until(start_of_next_clock_tick(host_.now()), screen_.frame())) {
+    host_.show(screen_.frame());
+    if (!host_.sleep_until(start_of_next_clock_tick(host_.now()))) {
         throw HostClosed{};
     }
 }
 
 void Console::play(std::string_view music, std::span<const MusicVariable> variables) {
-    music_.play(music, variables, screen_.frame());
+    host_.show(screen_.frame());
+    music_.play(music, variables);
 }
 
 void Console::beep() {
-    music_.beep(screen_.frame());
+    host_.show(screen_.frame());
+    music_.beep();
 }
 
 std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
@@ -124,8 +128,9 @@ std::optional<host::RecordsFailure> Console::append_records_line(std::string_vie
 
 void Console::report_system_error(const host::RecordsFailure& failure) {
     host_.close_display();
+    host_.show(screen_.frame());
     try {
-        music_.play_out(screen_.frame());
+        music_.play_out();
     } catch (const HostClosed&) {
         // A signal cut the music short: the report is still due, and so is the failing status.
     }
@@ -138,8 +143,9 @@ void Console::report_system_error(const host::RecordsFailure& failure) {
 }
 
 void Console::end_program() {
+    host_.show(screen_.frame());
     try {
-        music_.play_out(screen_.frame());
+        music_.play_out();
     } catch (const HostClosed&) {
         // Stopped while the music played out: the program ends all the same, with its status.
     }

@@ -50,27 +50,34 @@ public:
     // clock_tick_of_day(now()) is the clock reading in ticks since midnight.
     virtual QueueTicks now() = 0;
 
-    // Waits for the next key press, showing `frame` meanwhile. Keys typed ahead come first, in
-    // order. nullopt when the program must stop at once (window closed, signal, script ended).
-    virtual std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) = 0;
+    // The picture as it stands when the console begins to wait or to read keys: the waits and
+    // key reads that follow show it. The console shows it before each of them; `frame` stays
+    // valid, and unchanged, until the console draws again, which it does only once they are
+    // over. It must not wait.
+    virtual void show(const Frame& frame) = 0;
+
+    // Waits for the next key press, showing the picture meanwhile. Keys typed ahead come first,
+    // in order. nullopt when the program must stop at once (window closed, signal, script
+    // ended).
+    virtual std::optional<KeyEvent> read_key(KeyReader reader) = 0;
 
     // Waits until `until` because of sound (foreground music, the beep, a full queue), showing
-    // `frame`. Returns false when the program must stop at once. A wait that would end at once
-    // returns true without waiting.
-    virtual bool wait_for_sound(QueueTicks until, const Frame& frame) = 0;
+    // the picture. Returns false when the program must stop at once. A wait that would end at
+    // once returns true without waiting.
+    virtual bool wait_for_sound(QueueTicks until) = 0;
 
     // Waits until `until` for any other reason (a void dice draw, music playing out at the end),
-    // showing `frame`. Returns false when the program must stop at once.
-    virtual bool sleep_until(QueueTicks until, const Frame& frame) = 0;
+    // showing the picture. Returns false when the program must stop at once.
+    virtual bool sleep_until(QueueTicks until) = 0;
 
     // Hands one scheduled tone or pause to the sound output. Entries arrive in time order.
     virtual void play(const SoundEntry& entry) = 0;
 
-    // Nothing sounds and sound is about to start (a tune's first note, a beep) with `frame` on
-    // the screen. A real-time host shows the picture first, so that it is up when the sound
-    // starts and painting it does not eat into the time in which the next notes are handed
-    // over. It must not wait otherwise; the game's time line is read after it.
-    virtual void sound_starts(const Frame&) {}
+    // Nothing sounds and sound is about to start (a tune's first note, a beep). A real-time host
+    // paints the picture first, so that it is up when the sound starts and painting it does not
+    // eat into the time in which the next notes are handed over. It must not wait otherwise;
+    // the game's time line is read after it.
+    virtual void sound_starts() {}
 
     virtual Date today() = 0;
 

@@ -4,9 +4,8 @@
 // records line.
 #pragma once
 
-#include "host/host.hpp"
 #include "host/host_clock.hpp"
-#include "host/run_ahead.hpp"
+#include "host/real_time_host.hpp"
 #include "host/sdl/game_thread_stall.hpp"
 #include "host/sdl/sdl_audio_output.hpp"
 #include "host/sdl/sdl_window.hpp"
@@ -20,7 +19,7 @@
 
 namespace zv::host {
 
-class SdlHost : public Host {
+class SdlHost : public RealTimeHost {
 public:
     // Opens the window, with the system's video drivers (sdl_window.hpp), and the audio device
     // (the game runs silent without one). Throws std::runtime_error, with one line saying why,
@@ -30,13 +29,8 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    QueueTicks now() override;
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    bool wait_for_sound(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
-    // Shows `frame` (as RunAhead says) before the sound starts.
-    void sound_starts(const Frame& frame) override;
     Date today() override;
     void close_display() override;
     // Prints the report on standard error.
@@ -73,25 +67,24 @@ private:
         ~Library();
     };
 
+    SdlHost(HostClock clock, const std::string& video_drivers);
+
+    QueueTicks real_now() override { return clock_.now(); }
+    bool take_events_until(std::optional<QueueTicks> deadline) override;
+    void present(const Frame& frame) override;
+
     void handle(const SDL_Event& event);
-    void take_pending_events();
-    // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
-    bool wait_until(QueueTicks until, const Frame& frame);
-    void show(const Frame& frame);
-    // Tells RunAhead of `frame` (when it was handed over) without painting it: the next wait
-    // or key read paints it.
-    void note_picture(const Frame& frame);
+    // False when none had come.
+    bool take_pending_events();
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;
-    RunAhead run_ahead_;
     GameThreadStall stall_;
     TimingLog timing_log_;
     std::unique_ptr<SdlWindow> window_;
     SdlAudioOutput audio_;
-    std::deque<KeyEvent> keys_;
     bool closed_ = false;
     bool synth_prepared_ = false;
     std::uint64_t shown_generation_ = 0;

@@ -20,7 +20,9 @@ run_in_private_session() {
     if [ "$status" != 0 ]; then
         grep -v '^dbus-daemon' "$session_home/session.err" | tail -n 20 >&2 || true
     fi
-    rm -rf "$session_home"
+    # A browser's last processes may still be writing in the home for a moment (once, Chromium's
+    # profile was not empty yet and the removal failed a test that had passed).
+    for _ in $(seq 10); do rm -rf "$session_home" 2>/dev/null && break; sleep 0.5; done
     exit "$status"
 }
 

@@ -17,16 +17,15 @@ class RecordingHost final : public ForwardingHost {
 public:
     RecordingHost(host::ScriptedHost& inner, RecordedRun& run) : ForwardingHost(inner), run_(run) {}
 
-    std::optional<host::KeyEvent> read_key(host::KeyReader reader,
-                                           const host::Frame& frame) override {
-        run_.reads.push_back(frame);
-        return ForwardingHost::read_key(reader, frame);
+    std::optional<host::KeyEvent> read_key(host::KeyReader reader) override {
+        run_.reads.push_back(frame());
+        return ForwardingHost::read_key(reader);
     }
-    bool wait_for_sound(QueueTicks until, const host::Frame& frame) override {
+    bool wait_for_sound(QueueTicks until) override {
         if (until > now()) {
-            run_.sound_waits.push_back(frame);
+            run_.sound_waits.push_back(frame());
         }
-        return ForwardingHost::wait_for_sound(until, frame);
+        return ForwardingHost::wait_for_sound(until);
     }
     void report_error(std::string_view report) override {
         run_.stderr_text += std::string(report) + "\n";
