@@ -11,9 +11,8 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test } from 'node:test';
 import { canvasPixels, pollPage, readPage, serve, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { engineNames, engineTest, launchEngine } from './engines.mjs';
 import { keyStep, listedRecords, openPage, playGame, site, tool } from './game_driver.mjs';
 import { date, planGame, replay, startTick } from './replay.mjs';
 
@@ -21,7 +20,8 @@ const exampleName = 'cine-de-los-noventa.txt';
 const exampleBank = join(site, exampleName);
 const exampleRecords = 'RECORDS-CINE-DE-LOS-ANOS-NOVENTA.TXT';
 
-const bankUrl = (origin, name) => `${origin}/?banco=${encodeURIComponent(name)}&start-tick=${startTick}&date=${date}`;
+const bankUrl = (origin, name) =>
+  `${origin}/?banco=${encodeURIComponent(name)}&start-tick=${startTick}&date=${date}&pace=none`;
 
 // The site's files, and a bank of the test's own beside them: the example's questions under
 // another title (a bank of a few questions leaves most draws void, each waiting for the next
@@ -65,7 +65,7 @@ async function statusText(page) {
 }
 
 for (const engine of engineNames) {
-  test(`${engine}: banks of one's own: ?banco=, chosen, refused, kept offline`, { timeout: 900000 },
+  engineTest(`${engine}: banks of one's own: ?banco=, chosen, refused, kept offline`, { timeout: 900000 },
     async () => {
       const root = siteWithOwnBank();
       const server = await serve(root);
