@@ -68,7 +68,16 @@ try {
   const records = new ZvRecordsStore();
   const recordsView = new ZvRecordsView(records, focusKeyboard);
 
+  const banks = new ZvBanks({
+    button: byId('own-bank'),
+    chooser: byId('own-bank-file'),
+    status: byId('own-bank-status'),
+  }, () => input.wakeUp(), focusKeyboard);
+
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
+  // On the unpaced virtual clock a game of seconds hands over a minute of tunes: they would come
+  // out long after it, so they are not handed to the sound output at all.
+  const unpaced = Boolean(testHooks && testHooks.startTick >= 0 && !testHooks.paced);
   if (testHooks && testHooks.startTick >= 0) {
     // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
     // note's tail would push the next note off its tune's time line. The tests' clock keeps no
@@ -91,13 +100,14 @@ try {
     // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
     present(rgba) {
       if (layout.present(rgba)) {
-        setTimeout(afterFirstFrame, 0);
+        afterFirstFrame();
       }
     },
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
       spoken.flush(); // what was printed before this wait is one announcement
+      banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
@@ -122,15 +132,21 @@ try {
       return new Promise((resolve) => setTimeout(resolve, Math.max(0, milliseconds)));
     },
     play(start, divisor, soundTicks, silentTicks, now) {
-      sound.play(start, divisor, soundTicks, silentTicks, now);
+      if (!unpaced) {
+        sound.play(start, divisor, soundTicks, silentTicks, now);
+      }
     },
     // The real clock and today's date, but in a test build of the site (test-hooks.js).
     startTick() {
       return testHooks ? testHooks.startTick : -1;
     },
+    paced() {
+      return !unpaced;
+    },
     date() {
       return testHooks ? testHooks.date : null;
     },
+    banks,
     records,
     recordsChanged() {
       recordsView.changed();
@@ -215,18 +231,27 @@ try {
       return {};
     },
     onRuntimeInitialized: () => {
-      recordsView.list = listRecords;
-      // The list is in place before the page gets its focus: a screen reader that finds the
-      // page changing after that may take the keys for its own reading again.
-      recordsView.show();
+      recordsView.list = listRecords; // the list is read once the first picture is shown
     },
   };
 
-  // The page's controls come after the game's first picture, and so does the offline worker.
+  // The page's controls come once the game's first picture is on the screen (the frame that
+  // shows it is not held up by their layout), and so do the records list and the offline
+  // worker: after the next frame, or a tenth of a second at most where the page gets no frames
+  // (a tab out of sight).
   function afterFirstFrame() {
-    document.body.classList.remove('starting');
-    fitPicture();
-    releases.register();
+    let done = false;
+    const showControls = () => {
+      if (!done) {
+        done = true;
+        document.body.classList.remove('starting');
+        fitPicture();
+        recordsView.show();
+        releases.register();
+      }
+    };
+    requestAnimationFrame(() => setTimeout(showControls, 0));
+    setTimeout(showControls, 100);
   }
 
   root.dataset.zvState = 'loading';
