@@ -20,8 +20,10 @@ void zv_page_sleep(double milliseconds);
 double zv_page_now();
 // Local time: month, day, year and milliseconds since midnight.
 void zv_page_local_time(int* month, int* day, int* year, double* milliseconds);
-// The test settings: the clock tick at the start (-1: the real clock) and the date (0: today's).
+// The test settings: the clock tick at the start (-1: the real clock), whether that virtual
+// clock's waits take their time (1) or end at once (0), and the date (0: today's).
 double zv_page_start_tick();
+int zv_page_paced();
 int zv_page_date(int* month, int* day, int* year);
 void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, double now);
 void zv_page_close_display();

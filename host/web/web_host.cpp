@@ -21,8 +21,9 @@ constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::hei
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
-        return WebClock::virtual_from(
-            static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick, zv_page_now());
+        const auto start = static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick;
+        return zv_page_paced() != 0 ? WebClock::paced_from(start, zv_page_now())
+                                    : WebClock::unpaced_from(start);
     }
     int month = 0;
     int day = 0;

@@ -1,6 +1,7 @@
 // The game in a web page: a 640 × 480 canvas, the page's keyboard and touch bar, Web Audio, and
-// RECORDS.TXT in the site's storage. The program runs with ASYNCIFY: its waits hand the browser
-// back its thread until a key comes or the time is up, and nothing runs meanwhile.
+// RECORDS.TXT in the site's storage. Its waits and key reads are RealTimeHost's, over the page's
+// clock and input. The program runs with ASYNCIFY: its waits hand the browser back its thread
+// until a key comes or the time is up, and nothing runs meanwhile.
 #pragma once
 
 #include "host/real_time_host.hpp"

@@ -35,6 +35,9 @@ mergeInto(LibraryManager.library, {
   zv_page_start_tick: function () {
     return zvPage.startTick();
   },
+  zv_page_paced: function () {
+    return zvPage.paced() ? 1 : 0;
+  },
   zv_page_date: function (month, day, year) {
     const date = zvPage.date();
     if (!date) {
