@@ -29,7 +29,7 @@ if (shots) {
 
 // [width, height, device pixel ratio]
 const touchSizes = [[360, 640, 3], [375, 667, 2], [412, 915, 2.625], [280, 653, 3], [844, 330, 3],
-  [640, 360, 3], [744, 1133, 2], [1133, 744, 2]];
+  [640, 360, 3], [744, 1133, 2], [1133, 744, 2], [430, 932, 3]];
 const desktopSizes = [[1366, 657, 1], [1920, 955, 1], [2560, 1440, 1]];
 const settle = (page) => readPage(page, () => new Promise((resolve) =>
   requestAnimationFrame(() => requestAnimationFrame(resolve))));
