@@ -140,10 +140,16 @@ function measuredGame(plan, { press, answer = press, type, sizes, touch, atName 
       moment: `question-${question}`, rows: screens[i], touch, shot: question === 1 ? shot : null,
     });
   }
-  steps[plan.length].before = (p) => everySize(p, sizes, { moment: 'score', rows: screens[plan.length], touch });
+  let atScore = null;
+  steps[plan.length].before = async (p) => {
+    atScore = await everySize(p, sizes, { moment: 'score', rows: screens[plan.length], touch });
+  };
   steps[named].before = async (p) => {
     const measures = await everySize(p, sizes, { moment: 'name', rows: screens[named], touch });
     for (const [size, layout] of Object.entries(measures)) {
+      // The name field takes no room from the picture where the touch bar had it.
+      assert.ok(layout.canvas.width >= atScore[size].canvas.width - 0.5,
+        `name at ${size}: the picture ${layout.canvas.width} px wide, ${atScore[size].canvas.width} at the score`);
       if (layout.largeText.shown) {
         assert.ok(layout.largeText.typed && layout.largeText.typed.inSight && /^NOMBRE: Ana$/.test(layout.largeText.typed.text),
           `name at ${size}: the typed row ${JSON.stringify(layout.largeText.typed)}`);
