@@ -1,7 +1,9 @@
 // zelvorantiquembrasol-replay: runs the real game on the scripted host and logs what happens.
+#include "app/given_bank.hpp"
 #include "app/replay_options.hpp"
 #include "app/run_game.hpp"
 #include "console/console.hpp"
+#include "host/posix/bank_file_reading.hpp"
 #include "host/posix/regular_file.hpp"
 #include "host/scripted/input_excerpt.hpp"
 #include "host/scripted/script.hpp"
@@ -109,6 +111,16 @@ int main(int argc, char** argv) {
                      host::quoted_name(command.script).c_str(), error->line, error->reason.c_str());
         return status_bad_input;
     }
+    std::optional<questions::Bank> bank;
+    if (command.bank_file) {
+        auto given = app::given_bank(host::load_bank_file(*command.bank_file),
+                                     "zelvorantiquembrasol-replay");
+        if (const auto* report = std::get_if<std::string>(&given)) {
+            std::fprintf(stderr, "%s\n", report->c_str());
+            return app::status_bad_bank;
+        }
+        bank.emplace(std::move(std::get<questions::Bank>(given)));
+    }
     if (command.options.shots_dir) {
         std::error_code error;
         std::filesystem::create_directories(*command.options.shots_dir, error);
@@ -123,7 +135,8 @@ int main(int argc, char** argv) {
                             std::move(std::get<std::vector<host::ScriptItem>>(script)), stdout);
     console::Console console(host);
     const app::GameEnd end =
-        app::run_game(console, "zelvorantiquembrasol-replay", status_script_ended);
+        app::run_game(console, "zelvorantiquembrasol-replay", status_script_ended,
+                      bank ? *bank : questions::Bank::original());
     if (end.way == app::GameEnd::Way::finished) {
         host.log_exit(end.status, console.screen().frame());
     } else if (end.way == app::GameEnd::Way::internal_error) {

@@ -118,6 +118,11 @@ parse_replay_arguments(const std::vector<std::string>& args) {
             command.options.records_fault = fault;
         } else if (arg == "--shots") {
             command.options.shots_dir = value;
+        } else if (arg == "--banco") {
+            if (value.empty()) {
+                return "--banco takes the name of a bank file";
+            }
+            command.bank_file = value;
         } else {
             return "unknown option " + host::quoted_input(arg);
         }

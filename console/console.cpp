@@ -85,6 +85,19 @@ std::string Console::read_key() {
     return std::string(1, static_cast<char>(next_key(host::KeyReader::key).code));
 }
 
+TitleKey Console::read_title_key() {
+    say_prompt();
+    for (;;) {
+        const host::KeyEvent key = next_key(host::KeyReader::title);
+        if (key.key != host::Key::bank_given) {
+            return {std::string(1, static_cast<char>(key.code)), std::nullopt};
+        }
+        if (auto bank = host_.take_given_bank()) {
+            return {{}, std::move(bank)};
+        }
+    }
+}
+
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
     say_prompt();
@@ -118,8 +131,9 @@ void Console::beep() {
     music_.beep();
 }
 
-std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
-    auto failure = host_.append_records_line(line);
+std::optional<host::RecordsFailure> Console::append_records_line(std::string_view file_name,
+                                                                 std::string_view line) {
+    auto failure = host_.append_records_line(file_name, line);
     if (failure && failure->stopped()) {
         throw HostClosed{};
     }

@@ -1,8 +1,9 @@
 // Everything the game flow keeps for the run. The music state lives in the music player.
 #pragma once
 
-#include "questions/question_bank.hpp"
+#include "questions/bank.hpp"
 
+#include <memory>
 #include <string>
 
 namespace zv::game {
@@ -12,6 +13,10 @@ struct GameState {
     float turn_counter = 0;
     float start_time = 0;
     std::string note_string;
+    // The questions played: the one the program was given (the original's unless the player
+    // gave a bank of their own), or the one given at a title screen since.
+    const questions::Bank* bank = &questions::Bank::original();
+    std::unique_ptr<const questions::Bank> given_bank;
     // The record drawn by turn_start for ask_question.
     const questions::QuestionRecord* question = nullptr;
     // 1 once the system error report has been given.

@@ -3,6 +3,7 @@
 // window (sdl/), the virtual host of the replay tool and the tests (scripted/), and the others.
 #pragma once
 
+#include "host/bank_file.hpp"
 #include "host/frame.hpp"
 #include "host/key_event.hpp"
 #include "host/records_file.hpp"
@@ -20,8 +21,10 @@ struct Date {
     int year = 2000;
 };
 
-// Who asks for a key: a single key read, or the line editor.
-enum class KeyReader { key, line };
+// Who asks for a key: a single key read, the line editor, or the title screen's key read, at
+// which a bank file the player gave (dropped on the window, chosen on the page) may come instead
+// of a key.
+enum class KeyReader { key, line, title };
 
 // What the console hands on for speech: a line as it is ended, the text of an unended row when a
 // key or a line is then read, the screen being cleared (its text is empty), or the characters the
@@ -58,8 +61,17 @@ public:
 
     // Waits for the next key press, showing the picture meanwhile. Keys typed ahead come first,
     // in order. nullopt when the program must stop at once (window closed, signal, script
-    // ended).
+    // ended). For KeyReader::title, a bank file given meanwhile, or before and not yet taken,
+    // comes as Key::bank_given, before any key: take_given_bank() has it.
     virtual std::optional<KeyEvent> read_key(KeyReader reader) = 0;
+
+    // The bank file the player gave last, once: nullopt when none is waiting. A host that
+    // takes no bank files gives none.
+    virtual std::optional<BankFile> take_given_bank() { return std::nullopt; }
+
+    // A given bank file was refused: `report` (two lines, Spanish then English, no line end)
+    // is shown where the player sees it, and the game goes on with the bank it had.
+    virtual void report_refused_bank(std::string_view) {}
 
     // Waits until `until` because of sound (foreground music, the beep, a full queue), showing
     // the picture. Returns false when the program must stop at once. A wait that would end at
@@ -81,10 +93,13 @@ public:
 
     virtual Date today() = 0;
 
-    // Appends one line to RECORDS.TXT in the folder that stands for the old machine's desktop
-    // (the rule of records_file.hpp); nullopt on success. A window close or a signal while it
-    // waits for another game's lock ends it with nothing written (RecordsFailure::stopped()).
-    virtual std::optional<RecordsFailure> append_records_line(std::string_view line) = 0;
+    // Appends one line to the records file `file_name` (RECORDS.TXT, or the file of a bank of
+    // one's own, plain_records_file_name()) in the folder that stands for the old machine's
+    // desktop (the rule of records_file.hpp); nullopt on success. A window close or a signal
+    // while it waits for another game's lock ends it with nothing written
+    // (RecordsFailure::stopped()).
+    virtual std::optional<RecordsFailure> append_records_line(std::string_view file_name,
+                                                              std::string_view line) = 0;
 
     // The display mode of the start is restored: the window goes away.
     virtual void close_display() = 0;

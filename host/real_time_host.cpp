@@ -27,6 +27,9 @@ std::optional<KeyEvent> RealTimeHost::read_key(KeyReader reader) {
         if (!take_events_until(real_now())) {
             return std::nullopt;
         }
+        if (reader == KeyReader::title && bank_given()) {
+            return KeyEvent::of_key(Key::bank_given);
+        }
         if (!keys_.empty()) {
             const KeyEvent key = keys_.front();
             keys_.pop_front();

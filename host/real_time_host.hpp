@@ -43,6 +43,9 @@ protected:
     virtual void wait_begins(Wait) {}
     // A key read begins, the game's time line caught up with the real clock.
     virtual void key_read_begins(KeyReader) {}
+    // A bank file the player gave waits to be taken (take_given_bank()): the title screen's key
+    // read gives Key::bank_given for it.
+    virtual bool bank_given() { return false; }
 
     void add_key(const KeyEvent& key) { keys_.push_back(key); }
     // The picture shown last, if any.

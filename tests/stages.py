@@ -3,13 +3,14 @@
 
 A stage starts as soon as the stages it needs have passed, when the cores it needs are free.
 The builds need only the source; the web and Windows tests need the native build's tools.
-Each stage's output goes to build/logs/STAGE.log; a line is printed as each stage ends, a
-summary at the end, and then the whole log of every stage that failed.
+Each stage's output goes to build/logs/STAGE.log; a line is printed as each stage starts and
+ends, a summary at the end, and then the whole log of every stage that failed.
 
-    tests/stages.py [--list] [NAME...]
+    tests/stages.py [--list | --check] [NAME...]
 
 NAME is a group (native, sanitize, fuzz, package, web, windows: its build and its tests) or one
 stage (native.build, web.test, ...); the stages it needs run first. No NAME runs them all.
+--list lists the stages; --check only checks the names.
 """
 
 import os
@@ -38,16 +39,15 @@ class Stage:
     # a time, each with every core, niced while test stages run.
     background: bool = False
     cores: int = 1  # for a test stage, the cores its tests keep busy at once
-    # Filled in while running.
-    state: str = "waiting"
+    # Filled in by the run.
+    log: str = ""
+    state: str = "waiting"  # then running, and passed, failed or skipped
+    reason: str = ""  # why it failed or was skipped
     pid: int = 0
+    niced: bool = False
     started: float = 0.0
     wall: float = 0.0
-    cpu: float = 0.0
-    reason: str = ""
-
-    log: str = ""
-    niced: bool = False
+    cpu: float = 0.0  # of the processes it waited for (daemons it started are not counted)
 
     @property
     def group(self):
@@ -88,8 +88,8 @@ def stages():
             ctest --test-dir build/sanitize --output-on-failure --parallel "$ZV_JOBS" -LE realtime
             """),
         Stage("fuzz.build", background=True, command="""
-            cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \\
-                -DZV_WARNINGS_AS_ERRORS=ON -DZV_FUZZ=ON
+            cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ \\
+                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WARNINGS_AS_ERRORS=ON -DZV_FUZZ=ON
             cmake --build build/fuzz --target zv_fuzzers --parallel "$ZV_JOBS"
             """),
         # A short fixed number of runs of each fuzz target on its seeds.
@@ -183,6 +183,9 @@ class Run:
     def start(self, stage):
         env = dict(os.environ, ZV_JOBS=str(self.cores))
         argv = ["bash", "-c", "set -euo pipefail\n" + stage.command]
+        # A stop that comes now waits until the stage is known, so that it ends it too.
+        stops = {signal.SIGINT, signal.SIGTERM}
+        signal.pthread_sigmask(signal.SIG_BLOCK, stops)
         with open(stage.log, "wb") as log:
             log.write(f"$ {stage.command.strip()}\n".encode())
             log.flush()
@@ -193,10 +196,11 @@ class Run:
                     (os.POSIX_SPAWN_DUP2, log.fileno(), 1),
                     (os.POSIX_SPAWN_DUP2, log.fileno(), 2),
                 ],
-                setsid=True)
+                setsid=True, setsigmask=())
         stage.state = "running"
         stage.started = time.monotonic()
         self.running[stage.pid] = stage
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, stops)
         self.say(f"start   {stage.name}")
         self.nice_background()
 
@@ -234,10 +238,12 @@ class Run:
                  f"{'' if code == 0 else '  (' + stage.reason + ')'}")
 
     def stop(self, signum, _frame):
-        self.say(f"stopping every stage ({signal.Signals(signum).name})")
+        """Ends every stage's processes: SIGTERM, and SIGKILL at a second stop."""
+        kill = signal.SIGKILL if self.stopping else signal.SIGTERM
+        self.say(f"stopping every stage ({signal.Signals(signum).name}: {kill.name} to each)")
         for stage in self.running.values():
             try:
-                os.killpg(stage.pid, signal.SIGTERM)
+                os.killpg(stage.pid, kill)
             except ProcessLookupError:
                 pass
         for stage in self.stages:
@@ -274,15 +280,19 @@ class Run:
                 with open(stage.log, errors="replace") as log:
                     sys.stdout.write(log.read())
         if failed or skipped:
-            print(f"\n./test: FAILED: {', '.join(failed) or 'none'}; not run: {', '.join(skipped) or 'none'}")
+            print(f"\n./test: FAILED: {', '.join(failed) or 'none'}; "
+                  f"not run: {', '.join(skipped) or 'none'}")
             return 1
-        print(f"\n./test: every stage passed")
+        print("\n./test: every stage passed")
         return 0
 
 
 def main(args):
     cores = len(os.sched_getaffinity(0))
     all_stages = stages()
+    if args[:1] == ["--check"]:  # only whether the names are known
+        wanted(all_stages, args[1:])
+        return 0
     if "--list" in args:
         for stage in all_stages:
             needs = f"  (after {', '.join(stage.needs)})" if stage.needs else ""

@@ -183,8 +183,8 @@ int records_error_number(int os_error) {
     }
 }
 
-PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder)
-    : folder_(folder.string()), path_((folder / records_file_name).string()) {}
+PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder, std::string_view file_name)
+    : folder_(folder.string()), name_(file_name), path_((folder / name_).string()) {}
 
 PosixRecordsFile::~PosixRecordsFile() {
     release();
@@ -297,7 +297,7 @@ int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
     }
     const std::string beside =
         folder_ + "/" +
-        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
+        records_copy_name(name_, static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
     const mode_t mode = open_file.st_mode & 07777;
     const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -360,7 +360,7 @@ void PosixRecordsFile::remove_leftovers() {
     const auto own = static_cast<std::uint32_t>(::getpid());
     std::vector<std::string> gone;
     while (const dirent* entry = ::readdir(listing)) {
-        const auto process = records_copy_process(entry->d_name, posix_copy_ending);
+        const auto process = records_copy_process(name_, entry->d_name, posix_copy_ending);
         // A copy under this game's number is an earlier process's: this one builds none now.
         if (!process || (*process != own && process_running(*process))) {
             continue;
@@ -392,8 +392,9 @@ void PosixRecordsFile::release() {
 }
 
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,
-                                                  std::string_view line) {
-    PosixRecordsFile file(folder);
+                                                  std::string_view line,
+                                                  std::string_view file_name) {
+    PosixRecordsFile file(folder, file_name);
     return append_records_line(static_cast<RecordsFile&>(file), line);
 }
 

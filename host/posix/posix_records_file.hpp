@@ -14,8 +14,9 @@ namespace zv::host {
 
 class PosixRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`.
-    explicit PosixRecordsFile(const std::filesystem::path& folder);
+    // The file `file_name` (RECORDS.TXT, or a bank's records file) in `folder`.
+    explicit PosixRecordsFile(const std::filesystem::path& folder,
+                              std::string_view file_name = records_file_name);
     ~PosixRecordsFile() override;
     PosixRecordsFile(const PosixRecordsFile&) = delete;
     PosixRecordsFile& operator=(const PosixRecordsFile&) = delete;
@@ -40,6 +41,7 @@ private:
     int descriptor() const { return fd_ >= 0 ? fd_ : lock_fd_; }
 
     std::string folder_;
+    std::string name_;
     std::string path_;
     int fd_ = -1;
     int lock_fd_ = -1;
@@ -52,8 +54,9 @@ private:
 // The error number that stands for an operating-system error (errno).
 int records_error_number(int os_error);
 
-// Appends `line` to RECORDS.TXT in `folder` with the rule of records_file.hpp.
+// Appends `line` to the records file `file_name` in `folder` with the rule of records_file.hpp.
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,
-                                                  std::string_view line);
+                                                  std::string_view line,
+                                                  std::string_view file_name = records_file_name);
 
 } // namespace zv::host

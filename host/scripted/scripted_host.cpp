@@ -112,8 +112,12 @@ void ScriptedHost::play(const SoundEntry& entry) {
     not_started_.push_back(entry);
 }
 
-std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view line) {
-    PosixRecordsFile file(options_.records_dir);
+std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view file_name,
+                                                                std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{error_access_refused, RecordsStep::open};
+    }
+    PosixRecordsFile file(options_.records_dir, file_name);
     if (!options_.records_fault) {
         return host::append_records_line(file, line);
     }

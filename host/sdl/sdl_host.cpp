@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include "host/local_time.hpp"
+#include "host/report_lines.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
 #include "host/sdl/test_clock.hpp"
 #include "host/synth/square_wave_synth.hpp"
@@ -107,6 +108,13 @@ void SdlHost::handle(const SDL_Event& event) {
             add_key(k);
         }
         break;
+    case SDL_DROPFILE:
+        // A bank file of the player's own: the game takes it at its next title screen.
+        if (event.drop.file != nullptr) {
+            dropped_ = event.drop.file;
+            SDL_free(event.drop.file);
+        }
+        break;
     default:
         break;
     }
@@ -204,6 +212,29 @@ void SdlHost::play(const SoundEntry& entry) {
 Date SdlHost::today() {
     const std::tm local = local_time(std::time(nullptr));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+std::optional<BankFile> SdlHost::take_given_bank() {
+    if (!dropped_) {
+        return std::nullopt;
+    }
+    BankFile file = read_dropped_file(*dropped_);
+    dropped_.reset();
+    return file;
+}
+
+void SdlHost::report_refused_bank(std::string_view report) {
+    report_fatal_error(report_lines("zelvorantiquembrasol", report));
+    show_refusal(report);
+    if (window_ != nullptr) {
+        window_->invalidate();
+    }
+}
+
+void SdlHost::show_refusal(std::string_view report) {
+    const std::string text(report);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZELVORANTIQUEMBRASOL", text.c_str(),
+                             window_ != nullptr ? window_->handle() : nullptr);
 }
 
 void SdlHost::close_display() {

@@ -32,6 +32,10 @@ public:
     bool wait_for_sound(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
     Date today() override;
+    // The file dropped on the window last, read now.
+    std::optional<BankFile> take_given_bank() override;
+    // On standard error, and in a message box over the window.
+    void report_refused_bank(std::string_view report) override;
     void close_display() override;
     // Prints the report on standard error.
     void report_error(std::string_view report) override;
@@ -45,6 +49,11 @@ public:
     bool has_audio() const { return audio_.is_open(); }
 
 protected:
+    // Reads a bank file dropped on the window (`path` in UTF-8) with the system's file
+    // operations.
+    virtual BankFile read_dropped_file(const std::string& path) = 0;
+    // Shows the report of a refused bank file in a box over the window, until it is closed.
+    virtual void show_refusal(std::string_view report);
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
     // The hear-again key combination was pressed; a host that speaks says the screen again.
@@ -70,6 +79,7 @@ private:
     SdlHost(HostClock clock, const std::string& video_drivers);
 
     QueueTicks real_now() override { return clock_.now(); }
+    bool bank_given() override { return dropped_.has_value(); }
     bool take_events_until(std::optional<QueueTicks> deadline) override;
     void present(const Frame& frame) override;
 
@@ -85,6 +95,7 @@ private:
     TimingLog timing_log_;
     std::unique_ptr<SdlWindow> window_;
     SdlAudioOutput audio_;
+    std::optional<std::string> dropped_; // the path of the file dropped last, not yet taken
     bool closed_ = false;
     bool synth_prepared_ = false;
     std::uint64_t shown_generation_ = 0;

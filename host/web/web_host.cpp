@@ -21,8 +21,9 @@ constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::hei
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
-        return WebClock::virtual_from(
-            static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick, zv_page_now());
+        const auto start = static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick;
+        return zv_page_paced() != 0 ? WebClock::paced_from(start, zv_page_now())
+                                    : WebClock::unpaced_from(start);
     }
     int month = 0;
     int day = 0;
@@ -133,11 +134,40 @@ Date WebHost::today() {
     return date;
 }
 
-std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line) {
-    WebRecordsFile file;
+std::optional<RecordsFailure> WebHost::append_records_line(std::string_view file_name,
+                                                           std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{error_access_refused, RecordsStep::open};
+    }
+    WebRecordsFile file(file_name);
     const auto failure = host::append_records_line(file, line);
     zv_page_records_changed();
     return failure;
+}
+
+bool WebHost::bank_given() {
+    return zv_page_bank_waiting() != 0;
+}
+
+std::optional<BankFile> WebHost::take_given_bank() {
+    if (zv_page_bank_waiting() == 0) {
+        return std::nullopt;
+    }
+    BankFile file;
+    const int refusal = zv_page_bank_refusal();
+    file.bytes.resize(static_cast<std::size_t>(std::max(zv_page_bank_length(), 0)));
+    std::array<char, 512> name{};
+    zv_page_take_bank(name.data(), static_cast<int>(name.size()), file.bytes.data());
+    file.name = name.data();
+    if (refusal >= 0) {
+        file.bytes.clear();
+        file.refusal = static_cast<BankFileRefusal>(refusal);
+    }
+    return file;
+}
+
+void WebHost::report_refused_bank(std::string_view report) {
+    zv_page_refused_bank(std::string(report).c_str());
 }
 
 void WebHost::close_display() {

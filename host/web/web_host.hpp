@@ -21,7 +21,12 @@ public:
 
     void play(const SoundEntry& entry) override;
     Date today() override;
-    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
+                                                      std::string_view line) override;
+    // The bank the player chose on the page, or the one the page was asked for at its start.
+    std::optional<BankFile> take_given_bank() override;
+    // Shows the report on the page, beside its "Preguntas propias".
+    void report_refused_bank(std::string_view report) override;
     void close_display() override;
     // Shows the report on the page.
     void report_error(std::string_view report) override;
@@ -39,6 +44,8 @@ private:
     // The page's test hooks learn what the game waits for.
     void wait_begins(Wait reason) override;
     void key_read_begins(KeyReader reader) override;
+    // The page holds a bank the player chose.
+    bool bank_given() override;
 
     void show_line_text(const Frame& frame);
     // False when there was none.

@@ -22,7 +22,7 @@ function(write_if_different path content)
 endfunction()
 
 file(MAKE_DIRECTORY ${SITE})
-set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js ${SOURCE}/banks.js
     ${SOURCE}/speech.js ${SOURCE}/large-text.js ${SOURCE}/input.js ${SOURCE}/layout.js
     ${SOURCE}/releases.js)
 if(TEST_HOOKS)
@@ -57,6 +57,9 @@ set(icons icons/32x32.png icons/256x256.png)
 if(NOT PROJECT)
     get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 endif()
+# The example bank of questions of one's own: ?banco=cine-de-los-noventa.txt plays it.
+file(COPY_FILE ${PROJECT}/data/banks/cine-de-los-noventa.txt ${SITE}/cine-de-los-noventa.txt
+     ONLY_IF_DIFFERENT)
 if(NOT RUNTIME_NOTICE)
     set(RUNTIME_NOTICE /usr/share/doc/emscripten/copyright)
 endif()
@@ -70,7 +73,7 @@ file(COPY_FILE ${PROJECT}/LICENSES/Terminus-OFL-1.1.txt ${SITE}/LICENSES/Terminu
 file(COPY_FILE ${RUNTIME_NOTICE} ${SITE}/LICENSES/emscripten.txt ONLY_IF_DIFFERENT)
 
 set(stored ./ ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
-    ${icons})
+    ${icons} cine-de-los-noventa.txt)
 set(digests)
 set(quoted)
 foreach(file ${stored})

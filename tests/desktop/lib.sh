@@ -50,11 +50,15 @@ start_window_manager() {
     fail "the window manager did not start: $(cat "$WORK/openbox.log")"
 }
 
-# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
+# The arguments the game is started with (start_game): none, or a bank file's.
+GAME_ARGS=()
+
+# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) with GAME_ARGS and waits for
+# its window.
 start_game() {
     # A background job of a script ignores SIGINT; the game gets the signals as a terminal would.
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" \
-        env --default-signal=INT,TERM "$GAME" \
+        env --default-signal=INT,TERM "$GAME" "${GAME_ARGS[@]}" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WINDOW=""
@@ -164,17 +168,28 @@ pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
 
+# Waits up to 5 s for a question of the bank file $1 (the game's own when empty) on the window
+# (ANSWER_KEY); fails, saying $2, when none comes.
+expect_question() {
+    for _ in $(seq 200); do
+        "$ANSWER_KEY" "$WINDOW" ${1:+"$1"} >/dev/null 2>&1 && return 0
+        sleep 0.025
+    done
+    fail "$2"
+}
+
 # Waits up to 10 s for the question on the window to give way to its verdict (ANSWER_KEY).
 wait_for_verdict() {
     for _ in $(seq 400); do
-        "$ANSWER_KEY" "$WINDOW" >/dev/null 2>&1 || return 0
+        "$ANSWER_KEY" "$WINDOW" ${ANSWER_BANK:+"$ANSWER_BANK"} >/dev/null 2>&1 || return 0
         sleep 0.025
     done
     fail "the question stays on the window after the answer"
 }
 
 # Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
-# The keys are kept, as a replay script, in $WORK/played.txt. On the game's own test clock
+# The questions are the game's own, or those of the bank file ANSWER_BANK, which the game was
+# given. The keys are kept, as a replay script, in $WORK/played.txt. On the game's own test clock
 # (ZV_TEST_START_TICK) the tunes take no time: each answer waits only for the verdict to replace
 # the question; and the name prompt must show what the replay tool (REPLAY) shows for the same
 # keys. Otherwise each answer waits for the right answer's tune to play.
@@ -185,7 +200,7 @@ play_to_name_prompt() {
         keys x
         answer=""
         for _ in $(seq 200); do
-            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+            answer=$("$ANSWER_KEY" "$WINDOW" ${ANSWER_BANK:+"$ANSWER_BANK"} 2>/dev/null) && break
             sleep 0.025
         done
         [ -n "$answer" ] || fail "no question of the bank on the screen"
@@ -213,7 +228,8 @@ expect_window_as_replayed() {
     rm -rf "$dir"
     mkdir -p "$dir"
     "$REPLAY" --start-tick "$ZV_TEST_START_TICK" --records-dir "$dir" --shots "$dir" \
-        "$WORK/played.txt" >/dev/null 2>"$WORK/replay.err" || [ $? = 3 ] ||
+        ${ANSWER_BANK:+--banco "$ANSWER_BANK"} "$WORK/played.txt" >/dev/null 2>"$WORK/replay.err" ||
+        [ $? = 3 ] ||
         fail "$1: the replay of the keys played failed: $(cat "$WORK/replay.err")"
     convert "$dir/final.png" -define png:color-type=2 "$dir/final-rgb.png"
     for _ in $(seq 50); do
@@ -225,19 +241,31 @@ expect_window_as_replayed() {
     fail "$1: $diff pixels of the window differ from the replay tool's picture"
 }
 
-# The score that the replay tool (REPLAY) writes in RECORDS.TXT for the game of
-# play_to_name_prompt on the same start tick, named $1.
+# The score that the replay tool (REPLAY) writes in RECORDS.TXT (or the records file of the bank
+# ANSWER_BANK) for the game of play_to_name_prompt on the same start tick, named $1.
 replayed_score() {
     local dir=$WORK/replayed
     rm -rf "$dir"
     mkdir -p "$dir"
     { cat "$WORK/played.txt"; echo "type $1"; echo "key enter"; } >"$dir/script.txt"
     local status=0
-    "$REPLAY" --start-tick "$ZV_TEST_START_TICK" --records-dir "$dir" "$dir/script.txt" \
-        >"$dir/log.json" 2>"$dir/replay.err" || status=$?
+    "$REPLAY" --start-tick "$ZV_TEST_START_TICK" --records-dir "$dir" \
+        ${ANSWER_BANK:+--banco "$ANSWER_BANK"} "$dir/script.txt" >"$dir/log.json" \
+        2>"$dir/replay.err" || status=$?
     # 3: the script ran out of keys after the name, as it should.
     [ "$status" = 3 ] || fail "the replay of the game played ended with status $status: $(cat "$dir/replay.err")"
-    records_score "$dir/RECORDS.TXT" "$1"
+    # RECORDS.TXT, or the records file of the bank played.
+    records_score "$(find "$dir" -maxdepth 1 -name 'RECORDS*.TXT' | head -n 1)" "$1"
+}
+
+# Waits up to 5 s for the records file $1 to hold a top-band line of the name $2 (140 points or
+# more, a date, CR LF); fails otherwise.
+expect_records_line() {
+    for _ in $(seq 100); do
+        grep -q "^\"$2\",1[4-9][0-9],\"[0-9-]*\""$'\r''$' "$1" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "no records line of $2 in $1: $(cat "$1" 2>/dev/null)"
 }
 
 # The score of the records line of the name $2 in the records file $1 (its last such line).

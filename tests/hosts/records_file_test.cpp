@@ -166,8 +166,10 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
 }
 
 TEST(RecordsCopyName, OnlyTheExactNamesOfCopiesGiveAProcess) {
-    EXPECT_EQ(records_copy_name(4242, posix_copy_ending), ".RECORDS.TXT.4242.new");
-    EXPECT_EQ(records_copy_name(4242, windows_copy_ending), ".RECORDS.TXT.4242.win.new");
+    EXPECT_EQ(records_copy_name(records_file_name, 4242, posix_copy_ending),
+              ".RECORDS.TXT.4242.new");
+    EXPECT_EQ(records_copy_name(records_file_name, 4242, windows_copy_ending),
+              ".RECORDS.TXT.4242.win.new");
     struct Case {
         const char* name;
         std::string_view ending;
@@ -193,8 +195,19 @@ TEST(RecordsCopyName, OnlyTheExactNamesOfCopiesGiveAProcess) {
         {".RECORDS.TXT.42 42.new", posix_copy_ending, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(records_copy_process(c.name, c.ending), c.process) << c.name;
+        EXPECT_EQ(records_copy_process(records_file_name, c.name, c.ending), c.process) << c.name;
     }
+    // A bank's records file has copies of its own name, and only those.
+    EXPECT_EQ(records_copy_name("RECORDS-CINE.TXT", 42, posix_copy_ending),
+              ".RECORDS-CINE.TXT.42.new");
+    EXPECT_EQ(
+        records_copy_process("RECORDS-CINE.TXT", ".RECORDS-CINE.TXT.42.new", posix_copy_ending),
+        42u);
+    EXPECT_EQ(records_copy_process("RECORDS-CINE.TXT", ".RECORDS.TXT.42.new", posix_copy_ending),
+              std::nullopt);
+    EXPECT_EQ(
+        records_copy_process(records_file_name, ".RECORDS-CINE.TXT.42.new", posix_copy_ending),
+        std::nullopt);
 }
 
 // What an undo killed while it built its copy leaves beside the file goes at the next write,
@@ -206,7 +219,9 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     std::uint32_t highest = 4194304;
     std::ifstream("/proc/sys/kernel/pid_max") >> highest;
     std::uint32_t next_gone = highest + 1;
-    const auto gone = [&] { return records_copy_name(next_gone++, posix_copy_ending); };
+    const auto gone = [&] {
+        return records_copy_name(records_file_name, next_gone++, posix_copy_ending);
+    };
     const auto plain = [&](const fs::path& path) {
         std::ofstream(path, std::ios::binary) << "\"Old\",150,\"01-01-1995\"\r\n";
     };
@@ -216,19 +231,21 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
 
     const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
     write(old);
-    const std::set<std::string> removed = {
-        gone(), gone(),
-        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending)};
+    const std::set<std::string> removed = {gone(), gone(),
+                                           records_copy_name(records_file_name,
+                                                             static_cast<std::uint32_t>(::getpid()),
+                                                             posix_copy_ending)};
     for (const std::string& name : removed) {
         plain(folder_ / name);
     }
     std::set<std::string> kept = {
         "RECORDS.TXT",
         "elsewhere",
-        records_copy_name(static_cast<std::uint32_t>(::getppid()), posix_copy_ending), // running
-        records_copy_name(next_gone, windows_copy_ending),                             // Windows'
-        "." + records_copy_name(next_gone, posix_copy_ending),
-        records_copy_name(next_gone, posix_copy_ending) + "~",
+        records_copy_name(records_file_name, static_cast<std::uint32_t>(::getppid()),
+                          posix_copy_ending),                                 // running
+        records_copy_name(records_file_name, next_gone, windows_copy_ending), // Windows'
+        "." + records_copy_name(records_file_name, next_gone, posix_copy_ending),
+        records_copy_name(records_file_name, next_gone, posix_copy_ending) + "~",
         "RECORDS.TXT.1.new",
     };
     for (const std::string& name : kept) {

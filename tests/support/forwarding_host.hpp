@@ -23,8 +23,13 @@ public:
     void play(const host::SoundEntry& entry) override { inner_.play(entry); }
     void sound_starts() override { inner_.sound_starts(); }
     host::Date today() override { return inner_.today(); }
-    std::optional<host::RecordsFailure> append_records_line(std::string_view line) override {
-        return inner_.append_records_line(line);
+    std::optional<host::BankFile> take_given_bank() override { return inner_.take_given_bank(); }
+    void report_refused_bank(std::string_view report) override {
+        inner_.report_refused_bank(report);
+    }
+    std::optional<host::RecordsFailure> append_records_line(std::string_view file_name,
+                                                            std::string_view line) override {
+        return inner_.append_records_line(file_name, line);
     }
     void close_display() override { inner_.close_display(); }
     void report_error(std::string_view report) override { inner_.report_error(report); }

@@ -49,7 +49,8 @@ std::vector<std::string> RecordedRun::events(std::string_view event) const {
     return found;
 }
 
-RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
+RecordedRun run_script(std::string_view script, host::ScriptedOptions options,
+                       const questions::Bank& bank) {
     auto parsed = host::parse_script(script);
     if (auto* error = std::get_if<host::ScriptError>(&parsed)) {
         throw std::invalid_argument("bad script line " + std::to_string(error->line) + ": " +
@@ -65,7 +66,7 @@ RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
         RecordingHost recording(host, run);
         console::Console console(recording);
         // As the replay tool runs it: status 3 when the script ran out.
-        const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol-replay", 3);
+        const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol-replay", 3, bank);
         if (end.way == app::GameEnd::Way::internal_error) {
             throw std::logic_error(end.line);
         }

@@ -13,9 +13,8 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { test } from 'node:test';
 import { readPage, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { chromiumTest, engineNames, engineTest, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, playGame, servedSiteAndBrowser, tool } from './game_driver.mjs';
 import { measureLayout } from './layout.mjs';
 import { planGame, replay } from './replay.mjs';
@@ -161,7 +160,7 @@ function measuredGame(plan, { press, answer = press, type, sizes, touch, atName 
   return steps;
 }
 
-test('phones and tablets: every question, the score and the name prompt in sight at every size; options tapped; the keyboard up',
+chromiumTest('phones and tablets: every question, the score and the name prompt in sight at every size; options tapped; the keyboard up',
   { timeout: 600000 }, async () => {
     const { server, browser } = shared;
     const [width, height, ratio] = touchSizes[0];
@@ -224,7 +223,7 @@ test('phones and tablets: every question, the score and the name prompt in sight
   });
 
 for (const engine of engineNames) {
-  test(`${engine}: desktop windows: every question, the score and the name prompt at every size`,
+  engineTest(`${engine}: desktop windows: every question, the score and the name prompt at every size`,
     { timeout: 600000 }, async () => {
       const browser = engine === 'chromium' ? shared.browser : await launchEngine(engine);
       try {
@@ -251,7 +250,7 @@ for (const engine of engineNames) {
     });
 }
 
-test('a desktop window: the large text is off until asked for, and the choice stays', async () => {
+chromiumTest('a desktop window: the large text is off until asked for, and the choice stays', async () => {
   const { server, browser } = shared;
   const { page, errors } = await openPage(browser, server.origin, { viewport: { width: 1280, height: 960 } });
   await page.goto(gameUrl(server.origin));
@@ -285,7 +284,7 @@ test('a desktop window: the large text is off until asked for, and the choice st
   await page.close();
 });
 
-test('a phone with a notch: everything inside the safe areas, in both orientations', async () => {
+chromiumTest('a phone with a notch: everything inside the safe areas, in both orientations', async () => {
   const { server, browser } = shared;
   const { page, errors } = await openPage(browser, server.origin, {
     viewport: { width: 844, height: 390, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },

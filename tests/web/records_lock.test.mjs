@@ -7,8 +7,8 @@
 // a lease left by a tab that ended runs out and is then taken, a tab whose lease ran out and was
 // taken changes nothing, and a lease held for good is error 75.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { engineNames, launchEngine } from './engines.mjs';
+import { after, before, describe } from 'node:test';
+import { chromiumTest, engineNames, engineTest, launchEngine } from './engines.mjs';
 import { launch, serve } from './harness.mjs';
 import { gameUrl, openPage, playGame, recordsGameSteps, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
@@ -52,7 +52,7 @@ const origins = [
 
 describe('the records file between tabs', { concurrency: 2 }, () => {
   for (const { what, origin: originOf, start, secure } of origins) {
-    test(`two tabs that finish together keep both lines (${what} origin)`, async () => {
+    chromiumTest(`two tabs that finish together keep both lines (${what} origin)`, async () => {
       const origin = originOf();
       const browser = await start();
       try {
@@ -93,7 +93,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     });
   }
 
-  test('insecure origin: a lease left by a tab that ended is taken once it has run out', async () => {
+  chromiumTest('insecure origin: a lease left by a tab that ended is taken once it has run out', async () => {
     const browser = await launchInsecure();
     try {
       const { page } = await openPage(browser, insecureOrigin());
@@ -125,7 +125,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     }
   });
 
-  test('insecure origin: a tab whose lease ran out and was taken changes nothing', async () => {
+  chromiumTest('insecure origin: a tab whose lease ran out and was taken changes nothing', async () => {
     const browser = await launchInsecure();
     try {
       const { page } = await openPage(browser, insecureOrigin());
@@ -157,7 +157,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     }
   });
 
-  test('insecure origin: a lease held for good is error 75 at the open, the file as it was', async () => {
+  chromiumTest('insecure origin: a lease held for good is error 75 at the open, the file as it was', async () => {
     const browser = await launchInsecure();
     try {
       const { page } = await openPage(browser, insecureOrigin());
@@ -194,7 +194,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
   // each, with a storage of its own).
   const tabEngines = engineNames.filter((engine) => engine !== 'webkit');
   for (const [engine, { step, fault, report }] of tabEngines.flatMap((e) => faults.map((f) => [e, f]))) {
-    test(`${engine}: a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
+    engineTest(`${engine}: a tab that fails at the ${step} while another waits: the other's line kept, once`, async () => {
       const browser = await launchEngine(engine);
       try {
         const [failing, writing] = [await openPage(browser, server.origin), await openPage(browser, server.origin)];
@@ -263,7 +263,7 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
     });
   }
 
-  test('a lock held elsewhere: error 75 at the open, the file as it was', async () => {
+  chromiumTest('a lock held elsewhere: error 75 at the open, the file as it was', async () => {
     const browser = await launch();
     try {
       const { page } = await openPage(browser, server.origin);

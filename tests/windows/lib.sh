@@ -59,8 +59,8 @@ install_game() {
     [ -n "$GAME" ] || fail "no zelvorantiquembrasol.exe in $ZIP"
 }
 
-# Starts the game under Wine from its own folder (as a double click does) and waits for its
-# window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE and
+# Starts the game under Wine from its own folder (as a double click does), with GAME_ARGS
+# (Windows paths), and waits for its window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE and
 # ZV_TEST_TIMING_LOG are Linux paths, handed to the game as the Windows paths of the same files.
 start_game() {
     local capture=${SDL_DISKAUDIOFILE:-} timing=${ZV_TEST_TIMING_LOG:-}
@@ -68,7 +68,7 @@ start_game() {
     [ -n "$timing" ] && timing=$(winepath -w "$timing")
     (cd "$(dirname "$GAME")" &&
         SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture \
-            ZV_TEST_TIMING_LOG=$timing exec wine "$GAME" \
+            ZV_TEST_TIMING_LOG=$timing exec wine "$GAME" "${GAME_ARGS[@]}" \
             >"$WORK/game.out" 2>"$WORK/game.err") &
     GAME_PID=$!
     # X may give the new window the id of an earlier game's: no window is excluded.

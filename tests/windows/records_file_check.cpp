@@ -143,7 +143,7 @@ void check_leftovers(const std::filesystem::path& scratch) {
     std::filesystem::create_directory(folder);
     const auto copy_of = [](std::uint32_t process,
                             std::string_view ending = zv::host::windows_copy_ending) {
-        return zv::host::records_copy_name(process, ending);
+        return zv::host::records_copy_name(zv::host::records_file_name, process, ending);
     };
     // Process numbers that no process has: far above any the system gives.
     std::uint32_t next_gone = 4000000000u;

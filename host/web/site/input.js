@@ -81,6 +81,11 @@ class ZvInput {
 
   queue(item) {
     this.pending.push(item);
+    this.wakeUp();
+  }
+
+  // Ends a wait for input: something else came for the game (a bank of the player's own).
+  wakeUp() {
     if (this.wake) {
       const wake = this.wake;
       this.wake = null;

@@ -68,7 +68,16 @@ try {
   const records = new ZvRecordsStore();
   const recordsView = new ZvRecordsView(records, focusKeyboard);
 
+  const banks = new ZvBanks({
+    button: byId('own-bank'),
+    chooser: byId('own-bank-file'),
+    status: byId('own-bank-status'),
+  }, () => input.wakeUp(), focusKeyboard);
+
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
+  // On the unpaced virtual clock a game of seconds hands over a minute of tunes: they would come
+  // out long after it, so they are not handed to the sound output at all.
+  const unpaced = Boolean(testHooks && testHooks.startTick >= 0 && !testHooks.paced);
   if (testHooks && testHooks.startTick >= 0) {
     // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
     // note's tail would push the next note off its tune's time line. The tests' clock keeps no
@@ -98,6 +107,7 @@ try {
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
       spoken.flush(); // what was printed before this wait is one announcement
+      banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
@@ -122,15 +132,21 @@ try {
       return new Promise((resolve) => setTimeout(resolve, Math.max(0, milliseconds)));
     },
     play(start, divisor, soundTicks, silentTicks, now) {
-      sound.play(start, divisor, soundTicks, silentTicks, now);
+      if (!unpaced) {
+        sound.play(start, divisor, soundTicks, silentTicks, now);
+      }
     },
     // The real clock and today's date, but in a test build of the site (test-hooks.js).
     startTick() {
       return testHooks ? testHooks.startTick : -1;
     },
+    paced() {
+      return !unpaced;
+    },
     date() {
       return testHooks ? testHooks.date : null;
     },
+    banks,
     records,
     recordsChanged() {
       recordsView.changed();

@@ -17,7 +17,7 @@ class ZvRecordsStore {
   constructor() {
     this.databaseName = 'zelvorantiquembrasol';
     this.storeName = 'files';
-    this.fileName = 'RECORDS.TXT';
+    this.fileName = ZvRecordsStore.original; // the open file's
     this.lockName = 'zelvorantiquembrasol-records';
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
     this.leaseName = 'RECORDS.TXT.lease'; // the lease's key beside the file, without Web Locks
@@ -97,9 +97,16 @@ class ZvRecordsStore {
     throw error;
   }
 
-  // The stored bytes, or null when there is no file.
-  async load() {
-    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(this.fileName)));
+  // The stored bytes of the file `fileName` (RECORDS.TXT by default), or null when there is none.
+  async load(fileName = ZvRecordsStore.original) {
+    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(fileName)));
+  }
+
+  // The names of the records files of banks of one's own that are stored, in order.
+  async bankFileNames() {
+    const names = await this.transact('readonly', (store) => store.getAllKeys());
+    return names.filter((name) => typeof name === 'string' && ZvRecordsStore.bankFile.test(name))
+      .sort();
   }
 
   // What the records list reads of `bytes`: its last `limit` bytes from the start of a line, on
@@ -197,9 +204,11 @@ class ZvRecordsStore {
     });
   }
 
-  // 0 and the file open, or an error number. A missing file is made (empty, stored at the
-  // first write); `created` tells whether this open made it.
-  async open() {
+  // 0 and the file `fileName` open (RECORDS.TXT, or a bank's records file), or an error number.
+  // A missing file is made (empty, stored at the first write); `created` tells whether this
+  // open made it.
+  async open(fileName = ZvRecordsStore.original) {
+    this.fileName = fileName;
     this.created = false;
     try {
       this.letGo = await this.lock();
@@ -207,7 +216,7 @@ class ZvRecordsStore {
       return ZvRecordsStore.errorNumber(error); // the wait ran out (75), or the storage failed
     }
     try {
-      const bytes = await this.load();
+      const bytes = await this.load(this.fileName);
       this.created = bytes === null;
       this.bytes = bytes || new Uint8Array(0);
       return 0;
@@ -306,3 +315,7 @@ class ZvRecordsStore {
     }
   }
 }
+
+ZvRecordsStore.original = 'RECORDS.TXT';
+// A bank's records file beside it (questions/records_file_name.hpp).
+ZvRecordsStore.bankFile = /^RECORDS-[A-Z0-9-]{1,40}\.TXT$/;

@@ -60,12 +60,38 @@ self.addEventListener('activate', (event) => {
 
 const stored = new Set(files.map((file) => new URL(file, self.registration.scope).href));
 
-// The site's files from the store; anything else (this worker's own file, a report) is left to
-// the browser.
+// Banks of questions a site keeps in its folder beside its files (a page's ?banco=NAME; any text
+// file of the folder): each one fetched is kept, in a store that outlives releases, for play
+// without a network. The network's answer comes first, so that a bank changed or taken away on
+// the site is so on the page too; the kept copy only when there is no network.
+const banksStoreName = 'zv-banks';
+function siteBank(url) {
+  return url.origin === self.location.origin && url.pathname.endsWith('.txt') &&
+    new URL('.', url).href === self.registration.scope && !stored.has(url.href);
+}
+
+function bankFromNetworkOrStore(request) {
+  return fetch(request).then((response) => {
+    if (response.ok) {
+      const copy = response.clone();
+      return caches.open(banksStoreName).then((store) => store.put(request, copy))
+        .catch(() => {}).then(() => response);
+    }
+    return response;
+  }, (error) => caches.open(banksStoreName).then((store) => store.match(request))
+    .then((kept) => kept || Promise.reject(error)));
+}
+
+// The site's files from the store, its banks from the network or their store; anything else
+// (this worker's own file, a report) is left to the browser.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
   url.search = '';
+  if (request.method === 'GET' && request.mode !== 'navigate' && siteBank(url)) {
+    event.respondWith(bankFromNetworkOrStore(request));
+    return;
+  }
   if (request.method !== 'GET' || (request.mode !== 'navigate' && !stored.has(url.href))) {
     return;
   }
