@@ -158,6 +158,19 @@ window_shot() {
     echo "$scale"
 }
 
+# Takes the window's picture into $1 until the command after it succeeds on that picture, for up
+# to 5 s; fails (status 1) if it never does.
+shot_until() {
+    local file=$1
+    shift
+    for _ in $(seq 50); do
+        window_shot "$file" >/dev/null
+        "$@" "$file" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Number of pixels that differ between two pictures.
 differing_pixels() {
     compare -metric AE "$1" "$2" null: 2>&1 || true
