@@ -8,6 +8,7 @@
 
 #include "host/records_file.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,20 @@ public:
     // Puts the copy in the place of the file under its name, in one step.
     virtual RecordsResult<> rename_over() = 0;
 };
+
+// The error that a system's error code stands for: a code among `missing` a path not found, one
+// among `full` a full disk, any other access refused.
+template <typename Code>
+RecordsError records_error_among(Code code, std::span<const Code> missing,
+                                 std::span<const Code> full) {
+    const auto among = [code](std::span<const Code> codes) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    if (among(missing)) {
+        return RecordsError::path_not_found;
+    }
+    return among(full) ? RecordsError::disk_full : RecordsError::access_refused;
+}
 
 class SystemRecordsFile final : public RecordsFile {
 public:

@@ -178,19 +178,10 @@ struct SystemRecordsFile::Handles {
 };
 
 RecordsError records_error(int os_error) {
-    switch (os_error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG: // no folder can be found by that name
-    case ELOOP:        // links that lead round in a circle lead nowhere
-        return RecordsError::path_not_found;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return RecordsError::disk_full;
-    default:
-        return RecordsError::access_refused;
-    }
+    // A name too long, or links that lead round in a circle, lead to no folder either.
+    static constexpr int missing[] = {ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP};
+    static constexpr int full[] = {ENOSPC, EDQUOT, EFBIG};
+    return records_error_among<int>(os_error, missing, full);
 }
 
 SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,

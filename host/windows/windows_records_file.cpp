@@ -253,23 +253,15 @@ struct SystemRecordsFile::Handles {
 };
 
 RecordsError records_error(unsigned long windows_error) {
-    switch (windows_error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE:  // no folder can be found by that name
-    case ERROR_CANT_RESOLVE_FILENAME: // links that lead round in a circle lead nowhere
-        return RecordsError::path_not_found;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case error_disk_quota_exceeded:
-        return RecordsError::disk_full;
-    default: // access denied, sharing or lock violation, write protect, and the rest
-        return RecordsError::access_refused;
-    }
+    // A name too long, or links that lead round in a circle, lead to no folder either; access
+    // denied, a sharing or lock violation, write protection and the rest are access refused.
+    static constexpr unsigned long missing[] = {
+        ERROR_FILE_NOT_FOUND,       ERROR_PATH_NOT_FOUND,       ERROR_INVALID_DRIVE,
+        ERROR_BAD_NETPATH,          ERROR_BAD_NET_NAME,         ERROR_DIRECTORY,
+        ERROR_FILENAME_EXCED_RANGE, ERROR_CANT_RESOLVE_FILENAME};
+    static constexpr unsigned long full[] = {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL,
+                                             error_disk_quota_exceeded};
+    return records_error_among<unsigned long>(windows_error, missing, full);
 }
 
 SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,
