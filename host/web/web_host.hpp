@@ -22,8 +22,7 @@ public:
 
     void play(const SoundEntry& entry) override;
     Date today() override;
-    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                      std::string_view line) override;
+    RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     // The bank the player chose on the page, or the one the page was asked for at its start.
     std::optional<BankFile> take_given_bank() override;
     // Shows the report on the page, beside its "Preguntas propias".
