@@ -1,6 +1,7 @@
 #include "console/console.hpp"
 
 #include "console/clock.hpp"
+#include "console/heard_time.hpp"
 #include "console/host_closed.hpp"
 #include "console/line_editor.hpp"
 #include "host/cp850.hpp"
@@ -51,6 +52,10 @@ void Console::say(host::SpeechKind kind, std::string_view cp850) {
     const bool stops =
         kind == host::SpeechKind::echo || (kind == host::SpeechKind::clear && key_unanswered_);
     host_.say({kind, text, stops, screen});
+    if (kind != host::SpeechKind::clear && kind != host::SpeechKind::echo) {
+        said_since_read_ += cp850;
+        said_since_read_ += ' ';
+    }
     key_unanswered_ = false;
     if (kind != host::SpeechKind::clear) {
         said_since_clear_ = true;
@@ -70,10 +75,14 @@ void Console::say_prompt() {
 }
 
 host::KeyEvent Console::next_key(host::KeyReader reader) {
+    const QueueTicks asked = host_.now();
     const auto key = host_.read_key(reader, screen_.frame());
     if (!key) {
         throw HostClosed{};
     }
+    heard_in_last_read_ = heard_part(host_.speech_progress(), asked, host_.now(),
+                                     speaking_allowance(said_since_read_));
+    said_since_read_.clear();
     key_unanswered_ = true;
     return *key;
 }
@@ -96,7 +105,11 @@ std::string Console::read_line(std::string_view prompt) {
 }
 
 float Console::read_clock() {
-    return clock_seconds(clock_tick_of_day(host_.now()));
+    return read_clock_without(0);
+}
+
+float Console::read_clock_without(QueueTicks left_out) {
+    return clock_seconds(clock_tick_of_day(host_.now() - left_out));
 }
 
 void Console::wait_for_next_clock_tick() {

@@ -45,9 +45,14 @@ public:
     // character); a line after a prompt, with echo, reduced to its first field.
     std::string read_key();
     std::string read_line(std::string_view prompt);
+    // Of the last key read's wait, the part the player spent hearing what was said before it
+    // (heard_time.hpp); 0 while speech is off.
+    QueueTicks heard_in_last_read() const { return heard_in_last_read_; }
 
     // Clock and random generator.
     float read_clock();
+    // The clock reading as it would be had `left_out` queue ticks not passed.
+    float read_clock_without(QueueTicks left_out);
     void reseed(float seed) { random_.reseed(seed); }
     double next_random() { return random_.next(); }
     // Waits, without using the processor, until the clock reading has moved on to its next tick.
@@ -83,6 +88,8 @@ private:
     SpokenText spoken_;
     bool said_since_clear_ = false;
     bool key_unanswered_ = false; // a key was read and nothing has been said since
+    std::string said_since_read_; // the text said since the last key read, in code page 850
+    QueueTicks heard_in_last_read_ = 0;
     RandomGenerator random_;
     MusicPlayer music_;
 };

@@ -7,8 +7,10 @@
 namespace zv::game {
 
 Stage end_of_game(GameState& state, Console& console) {
-    // The screen is not cleared: the text goes on below the last title screen.
-    const float end_time = console.read_clock();
+    // The screen is not cleared: the text goes on below the last title screen. The time spent
+    // hearing the questions, while speech is on, is not charged: the end is read as if it had
+    // not passed.
+    const float end_time = console.read_clock_without(state.listened);
     state.score -= time_penalty(elapsed_time(state.start_time, end_time));
     console.empty_lines(5);
     console.print("  HAS LOGRADO :");

@@ -63,6 +63,7 @@ constexpr const char* title_line = "                         \xA8ZELVORANTIQUEMB
 
 Stage startup_sequence(GameState& state, Console& console) {
     state.start_time = console.read_clock();
+    state.listened = 0;
     console.set_graphics_mode();
     console.clear();
     state.turn_counter = 0;

@@ -39,6 +39,20 @@ struct Speech {
     std::string_view screen;
 };
 
+// Whether the player hears the text handed to say(), and whether its end can be known.
+enum class Hearing {
+    none,        // not by ear: speech is off, or its service is gone
+    with_end,    // a speech service says it and reports when it has said all of it
+    without_end, // a screen reader says it, and no end can be known
+};
+
+struct SpeechProgress {
+    Hearing hearing = Hearing::none;
+    // With `with_end`: the time on now()'s time line at which all the text handed to say() so
+    // far had been said to its end or stopped; nullopt while some of it is still being said.
+    std::optional<QueueTicks> said_to_end;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -87,6 +101,11 @@ public:
     // The text the console prints, in UTF-8, for the player's screen reader or speech. A host that
     // does not speak ignores it. It must neither wait nor change anything the game sees.
     virtual void say(const Speech&) {}
+
+    // How far the text handed to say() has been heard, for the time charge (the console leaves
+    // the time spent hearing a question out of it). A host that does not speak says `none`.
+    // It must neither wait nor change anything the game sees.
+    virtual SpeechProgress speech_progress() { return {}; }
 };
 
 } // namespace zv::host
