@@ -35,8 +35,8 @@ HostClock::HostClock() {
     start_ticks_ = queue_ticks_of_nanoseconds(ns);
 }
 
-QueueTicks HostClock::now() const {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
+QueueTicks HostClock::at(std::chrono::steady_clock::time_point instant) const {
+    const auto elapsed = instant - start_;
     return start_ticks_ +
            queue_ticks_of_nanoseconds(
                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());

@@ -17,7 +17,9 @@ class HostClock {
 public:
     HostClock();
 
-    QueueTicks now() const;
+    QueueTicks now() const { return at(std::chrono::steady_clock::now()); }
+    // The queue tick at the steady-clock instant `instant`.
+    QueueTicks at(std::chrono::steady_clock::time_point instant) const;
 
     // The steady-clock instant at which queue tick t begins.
     std::chrono::steady_clock::time_point time_of(QueueTicks t) const;

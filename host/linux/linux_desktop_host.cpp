@@ -30,6 +30,14 @@ void LinuxDesktopHost::toggle_speech() {
     }
 }
 
+SpeechProgress LinuxDesktopHost::speech_progress() {
+    const SpeechChannel::Progress progress = speech_.progress();
+    if (!progress.said_to_end) {
+        return {progress.hearing, std::nullopt};
+    }
+    return {progress.hearing, time_line_at(*progress.said_to_end)};
+}
+
 std::optional<RecordsFailure> LinuxDesktopHost::append_records_line(std::string_view line) {
     // Without a home there is no desktop: the folder is missing, as when it does not exist.
     const auto folder = desktop_records_folder();

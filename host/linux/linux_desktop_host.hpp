@@ -20,6 +20,7 @@ public:
     std::optional<RecordsFailure> append_records_line(std::string_view line) override;
     // Speaks through speech-dispatcher while speech is on.
     void say(const Speech& speech) override { speech_.say(speech); }
+    SpeechProgress speech_progress() override;
 
 private:
     void toggle_speech() override;

@@ -11,8 +11,13 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace zv::host {
 
@@ -26,6 +31,7 @@ struct ClientLibrary {
     decltype(&spd_char) say_character = nullptr;
     decltype(&spd_cancel) cancel = nullptr;
     decltype(&spd_close) close = nullptr;
+    decltype(&spd_set_notification_on) notify = nullptr;
     SharedLibrary library;
     bool ready = false; // loaded, with every function found
 
@@ -36,7 +42,7 @@ struct ClientLibrary {
         ready = library.find(open2, "spd_open2") &&
                 library.find(set_language, "spd_set_language") && library.find(say, "spd_say") &&
                 library.find(say_character, "spd_char") && library.find(cancel, "spd_cancel") &&
-                library.find(close, "spd_close");
+                library.find(close, "spd_close") && library.find(notify, "spd_set_notification_on");
         if (!ready) {
             why = "libspeechd.so.2 lacks a function the game needs";
         }
@@ -44,16 +50,22 @@ struct ClientLibrary {
     }
 };
 
+// The engine whose connection reports ends: the library calls back without a context.
+class SpeechDispatcherEngine;
+std::atomic<SpeechDispatcherEngine*> reporting_engine{nullptr};
+
 class SpeechDispatcherEngine final : public SpeechEngine {
 public:
     ~SpeechDispatcherEngine() override {
         if (connection_ != nullptr) {
-            library_.close(connection_);
+            library_.close(connection_); // its thread, which reports ends, stops first
         }
+        SpeechDispatcherEngine* self = this;
+        reporting_engine.compare_exchange_strong(self, nullptr);
     }
 
     // A service that goes away must not end the game: a write to its closed socket fails with
-    // EPIPE on this thread instead of raising SIGPIPE.
+    // EPIPE on this thread instead of raising SIGPIPE. The library's own thread inherits it.
     void prepare_thread() override {
         sigset_t pipe;
         sigemptyset(&pipe);
@@ -66,7 +78,8 @@ public:
             return false;
         }
         char* error = nullptr;
-        connection_ = library_.open2("zelvorantiquembrasol", "game", nullptr, SPD_MODE_SINGLE,
+        // Threaded: the library reads the service's reports of ends on a thread of its own.
+        connection_ = library_.open2("zelvorantiquembrasol", "game", nullptr, SPD_MODE_THREADED,
                                      nullptr, 1, &error);
         if (connection_ == nullptr) {
             why = error != nullptr ? error : "no connection";
@@ -77,21 +90,85 @@ public:
         return true;
     }
 
+    // The service reports the end of each message, and each message its key stopped or dropped.
+    bool report_ends(SaidReport said) override {
+        said_ = std::move(said);
+        SpeechDispatcherEngine* none = nullptr;
+        if (!reporting_engine.compare_exchange_strong(none, this) && none != this) {
+            return false; // another engine reports already
+        }
+        connection_->callback_end = &on_report;
+        connection_->callback_cancel = &on_report;
+        return library_.notify(connection_, SPD_END) == 0 &&
+               library_.notify(connection_, SPD_CANCEL) == 0;
+    }
+
     // At the message priority the server queues each text after the last one of this client;
     // at the text priority a new text would drop or cut the one before it.
-    bool speak(const std::string& utf8) override {
-        return library_.say(connection_, SPD_MESSAGE, utf8.c_str()) >= 0;
+    bool speak(const std::string& utf8, std::uint64_t token) override {
+        {
+            std::lock_guard lock(mutex_);
+            saying_ = true;
+        }
+        const int id = library_.say(connection_, SPD_MESSAGE, utf8.c_str());
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex_);
+            saying_ = false;
+            // Its end may have been read on the library's thread before the id came back here.
+            ended = std::find(early_.begin(), early_.end(), id) != early_.end();
+            early_.clear();
+            if (id > 0 && !ended) {
+                tokens_[id] = token;
+            }
+        }
+        if (id > 0 && ended && said_) {
+            said_(token);
+        }
+        return id >= 0;
     }
 
     bool speak_character(const std::string& utf8) override {
         return library_.say_character(connection_, SPD_MESSAGE, utf8.c_str()) == 0;
     }
 
-    bool stop() override { return library_.cancel(connection_) == 0; }
+    bool stop() override {
+        const bool stopped = library_.cancel(connection_) == 0;
+        std::lock_guard lock(mutex_);
+        tokens_.clear(); // their ends come, but the stop has said them already
+        return stopped;
+    }
 
 private:
+    static void on_report(std::size_t id, std::size_t, SPDNotificationType) {
+        if (SpeechDispatcherEngine* engine = reporting_engine.load()) {
+            engine->reported(static_cast<int>(id));
+        }
+    }
+
+    void reported(int id) {
+        std::uint64_t token = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto found = tokens_.find(id); found != tokens_.end()) {
+                token = found->second;
+                tokens_.erase(found);
+            } else if (saying_) {
+                early_.push_back(id);
+            }
+        }
+        if (token != 0 && said_) {
+            said_(token);
+        }
+    }
+
     ClientLibrary library_;
     SPDConnection* connection_ = nullptr;
+    SaidReport said_;
+    std::mutex mutex_;
+    std::unordered_map<int, std::uint64_t> tokens_; // the message ids not yet ended
+    std::vector<int> early_; // ids reported while a text was on its way to the service
+    bool saying_ = false;
 };
 
 } // namespace

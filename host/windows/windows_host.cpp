@@ -49,6 +49,14 @@ void WindowsHost::toggle_speech() {
     }
 }
 
+SpeechProgress WindowsHost::speech_progress() {
+    const SpeechChannel::Progress progress = speech_.progress();
+    if (!progress.said_to_end) {
+        return {progress.hearing, std::nullopt};
+    }
+    return {progress.hearing, time_line_at(*progress.said_to_end)};
+}
+
 std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
     const auto folder = windows_desktop_folder();
     if (!folder) {

@@ -24,6 +24,7 @@ public:
     // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
     void say(const Speech& speech) override { speech_.say(speech); }
+    SpeechProgress speech_progress() override;
 
 private:
     void toggle_speech() override;
