@@ -4,6 +4,7 @@
 #include "console/heard_time.hpp"
 #include "console/host_closed.hpp"
 #include "console/line_editor.hpp"
+#include "console/spoken_cues.hpp"
 #include "host/cp850.hpp"
 
 #include <string>
@@ -41,7 +42,7 @@ void Console::empty_lines(int count) {
     }
 }
 
-void Console::say(host::SpeechKind kind, std::string_view cp850) {
+void Console::say(host::SpeechKind kind, std::string_view cp850, bool by_key) {
     const std::string text = host::cp850_to_utf8(spoken_form(cp850));
     std::string screen;
     for (const std::string& line : spoken_.screen_lines(screen_)) {
@@ -49,8 +50,7 @@ void Console::say(host::SpeechKind kind, std::string_view cp850) {
     }
     // Only a clear that comes straight after the player's key stops what is being said; one
     // the game makes by itself, after saying something, lets it be heard to its end.
-    const bool stops =
-        kind == host::SpeechKind::echo || (kind == host::SpeechKind::clear && key_unanswered_);
+    const bool stops = by_key || (kind == host::SpeechKind::clear && key_unanswered_);
     host_.say({kind, text, stops, screen});
     if (kind != host::SpeechKind::clear && kind != host::SpeechKind::echo) {
         said_since_read_ += cp850;
@@ -92,14 +92,26 @@ std::string Console::read_key() {
     return std::string(1, static_cast<char>(next_key(host::KeyReader::key).code));
 }
 
+std::string Console::read_key_cued() {
+    say_prompt();
+    say(host::SpeechKind::cue, key_wanted_cue);
+    return read_key();
+}
+
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
     say_prompt();
-    // Each character is said as it is typed or erased; the editor ends the line with Enter, and
-    // the whole row, prompt and name, is then said.
+    // Each character is said as it is typed, and what each erase took; the editor ends the line
+    // with Enter, and the whole row, prompt and name, is then said.
     std::string line = edit_line(
         screen_, [this] { return next_key(host::KeyReader::line); },
-        [this](std::string_view typed) { say(host::SpeechKind::echo, typed); });
+        [this](std::string_view text, LineEdit edit) {
+            if (edit == LineEdit::typed) {
+                say(host::SpeechKind::echo, text, true);
+            } else {
+                say(host::SpeechKind::cue, erased_cue(text, edit), true);
+            }
+        });
     say_ended_line();
     return first_field(line);
 }

@@ -44,6 +44,8 @@ public:
     // Keyboard: one key without echo, as a one-character string (code 0 for keys without a
     // character); a line after a prompt, with echo, reduced to its first field.
     std::string read_key();
+    // The same where the screen does not say that a key is wanted: the ear hears so.
+    std::string read_key_cued();
     std::string read_line(std::string_view prompt);
     // Of the last key read's wait, the part the player spent hearing what was said before it
     // (heard_time.hpp); 0 while speech is off.
@@ -81,7 +83,8 @@ private:
     // before a read.
     void say_ended_line();
     void say_prompt();
-    void say(host::SpeechKind kind, std::string_view cp850);
+    // `by_key`: the player's key caused it (an echo, an erase), so what is being said stops.
+    void say(host::SpeechKind kind, std::string_view cp850, bool by_key = false);
 
     host::Host& host_;
     Screen screen_;

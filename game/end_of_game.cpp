@@ -18,14 +18,14 @@ Stage end_of_game(GameState& state, Console& console) {
     console.print(" PUNTOS");
     console.new_line(); // the score line stands on row 8
     draw_left_edge_lines(console);
-    console.read_key();
+    console.read_key_cued();
 
     const RatingBand band = rating_band(state.score);
     console.empty_lines(2);
     console.print_line(band.message); // row 11
     if (band.number < 6) {
         draw_left_edge_lines(console);
-        console.read_key();
+        console.read_key_cued();
         return Stage::replay_prompt;
     }
     console.new_line();

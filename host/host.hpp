@@ -24,15 +24,18 @@ struct Date {
 enum class KeyReader { key, line };
 
 // What the console hands on for speech: a line as it is ended, the text of an unended row when a
-// key or a line is then read, the screen being cleared (its text is empty), or the characters the
-// player just typed or erased in the line editor.
-enum class SpeechKind { line, prompt, clear, echo };
+// key or a line is then read, the screen being cleared (its text is empty), the character the
+// player just typed in the line editor, or a cue: a few words for the ear only, never printed
+// (what an erase in the line editor took, "borrada la é"; that a key is wanted where the
+// screen does not say so, "Pulsa una tecla").
+enum class SpeechKind { line, prompt, clear, echo, cue };
 
 struct Speech {
     SpeechKind kind = SpeechKind::line;
     std::string_view text; // UTF-8
     // Stop what is still being said first: the player's key caused this (a clear right after a
-    // key was read, an echo). A clear the game makes by itself lets what is said run to its end.
+    // key was read, an echo, the cue of an erase). A clear the game makes by itself lets what is
+    // said run to its end.
     bool stops = false;
     // What switching speech on or hearing the screen again reads now: the lines since the last
     // clear, one a line ('\n' between them), then the text of the unended row when there is one.

@@ -74,7 +74,9 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
     const view = await accessibilityView(cdp);
     assert.equal(view.live, 'polite');
     regions[n] = view.lines;
-    const last = (view.lines.at(-1) || '').trim();
+    // The last printed line: a cue ("Pulsa una tecla") is heard, never printed.
+    const printed = view.lines.filter((line) => line.trim() !== 'Pulsa una tecla');
+    const last = (printed.at(-1) || '').trim();
     if (n === 1) {
       assert.deepEqual(view.lines.map((line) => line.trim()), [title]);
       assert.equal(view.find('button', 'Voz').pressed, 'false');
@@ -153,12 +155,13 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   for (const event of said.filter((e) => e.n >= 1)) {
     if (event.kind === 'clear') {
       spoken.push(...(event.stops ? [['cancel']] : []));
-    } else if (event.kind === 'echo') {
+    } else if (event.kind === 'echo' || (event.kind === 'cue' && event.stops)) {
       spoken.push(['cancel'], voice(event.text));
     } else {
       spoken.push(voice(event.text));
     }
   }
+  spoken.push(voice('El juego ha terminado.')); // the end of the program
   assert.ok(said.some((event) => event.kind === 'clear' && !event.stops), 'a clear by the game');
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), spoken);
 

@@ -24,7 +24,15 @@ try {
     lineEntry: byId('line-entry'),
     touchBar: byId('touch-bar'),
     controls: [byId('controls'), byId('records')],
-  }, touchScreen, startSound, (letter) => (letter === 's' ? spoken.toggle() : spoken.repeat()));
+  }, touchScreen, startSound, (letter) => {
+    if (letter === 's') {
+      spoken.toggle();
+    } else if (letter === 'l') {
+      spoken.toggleScreenReader();
+    } else {
+      spoken.repeat();
+    }
+  });
   const focusKeyboard = () => input.focusKeyboard();
 
   const muteButton = byId('mute');
@@ -42,11 +50,12 @@ try {
   byId('large-text-button').addEventListener('click', focusKeyboard);
 
   const voiceButton = byId('voice');
-  spoken = new ZvSpokenText(byId('speech'), voiceButton);
+  spoken = new ZvSpokenText(byId('speech'), voiceButton, byId('screen-reader'));
   voiceButton.addEventListener('click', () => {
     spoken.toggle();
     focusKeyboard();
   });
+  byId('screen-reader').addEventListener('click', focusKeyboard);
 
   layout = new ZvLayout({
     canvas: byId('screen'),
@@ -127,14 +136,18 @@ try {
     recordsChanged() {
       recordsView.changed();
     },
-    // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
-    // voice; `stops` when the player's key caused it; `screen` the text to read again. The large
-    // text shows the printed lines; an echo is heard only.
+    // The printed text ('line', 'prompt', 'clear' or 'echo') and the cues ('cue'), for the
+    // screen reader and the voice; `stops` when the player's key caused it; `screen` the text to
+    // read again. The large text shows the printed lines; an echo and a cue are heard only.
     say(kind, text, stops, screen) {
       spoken.say(kind, text, stops, screen);
-      if (kind !== 'echo') {
+      if (kind !== 'echo' && kind !== 'cue') {
         largeText.say(kind, text);
       }
+    },
+    // For the time charge: how far the game's text has been heard ({hearing, saidAt}).
+    speechProgress() {
+      return spoken.progress();
     },
     // While a line is read, its row as typed so far.
     lineText(text) {
@@ -154,7 +167,10 @@ try {
       input.ended();
       releases.offer();
       fitPicture();
+      // The button that takes the focus is described by the end's words, for a screen reader.
       byId('play-again').focus();
+      spoken.sayEnd(byId('ended-message').textContent);
+      recordsView.keepStorage();
     },
   };
   window.zvPage = page;
