@@ -15,8 +15,8 @@ constexpr QueueTicks ticks_of_milliseconds(std::int64_t milliseconds) {
            (1000 * timer_periods_per_queue_tick);
 }
 
-constexpr std::int64_t letters_per_second = 14;
-constexpr std::int64_t pause_milliseconds = 300;
+constexpr std::int64_t letters_per_second = 12;
+constexpr std::int64_t pause_milliseconds = 350;
 
 bool is_pause_mark(char c) {
     return std::string_view(",;.:?!").find(c) != std::string_view::npos;

@@ -9,9 +9,10 @@
 
 namespace zv::console {
 
-// How long a voice at a normal rate takes to say `cp850`: each letter or digit at 14 a second
-// (about 170 words a minute), and a short pause of 0.3 s at each run of punctuation that a
-// voice pauses at (, ; . : ? !). Blanks take no time of their own.
+// How long a voice at a normal rate takes to say `cp850`: each letter or digit at 12 a second
+// (about 150 words a minute), and a pause of 0.35 s at each run of punctuation that a voice
+// pauses at (, ; . : ? !). Blanks take no time of their own. For the bank's questions with their
+// options: 7 to 13 s, 9.7 s on average, about as long as espeak-ng takes at its default rate.
 QueueTicks speaking_allowance(std::string_view cp850);
 
 // A listening time no end was reported for stops counting after this many allowances, so that

@@ -63,7 +63,7 @@ TEST(HeardPart, FromTheReadToTheReportedEndOrTheKeyWhicheverCameFirst) {
     }
 }
 
-TEST(SpeakingAllowance, LettersAndDigitsAtFourteenASecondAndAPauseAtEachRunOfPunctuation) {
+TEST(SpeakingAllowance, LettersAndDigitsAtTwelveASecondAndAPauseAtEachRunOfPunctuation) {
     struct Case {
         const char* cp850;
         double seconds;
@@ -71,12 +71,12 @@ TEST(SpeakingAllowance, LettersAndDigitsAtFourteenASecondAndAPauseAtEachRunOfPun
     const Case cases[] = {
         {"", 0},
         {"     ", 0},
-        {"abcdefghijklmn", 1},               // 14 letters
-        {"Voz activada", 11.0 / 14},         // the blank takes no time
-        {"\xA8Qu\x82?", 3.0 / 14 + 0.3},     // the opening mark is silent; one pause
-        {"1, Uno;  2, Dos", 8.0 / 14 + 0.9}, // three pauses
-        {"fin....", 3.0 / 14 + 0.3},         // one run of marks is one pause
-        {"\"Amantes\" (1991)", 11.0 / 14},   // quotes and brackets are silent
+        {"abcdefghijkl", 1},                  // 12 letters
+        {"Voz activada", 11.0 / 12},          // the blank takes no time
+        {"\xA8Qu\x82?", 3.0 / 12 + 0.35},     // the opening mark is silent; one pause
+        {"1, Uno;  2, Dos", 8.0 / 12 + 1.05}, // three pauses
+        {"fin....", 3.0 / 12 + 0.35},         // one run of marks is one pause
+        {"\"Amantes\" (1991)", 11.0 / 12},    // quotes and brackets are silent
     };
     for (const Case& c : cases) {
         const auto expected = static_cast<double>(seconds(c.seconds));

@@ -71,7 +71,12 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
       break;
     }
     assert.ok(n < 100, 'the game ends');
-    const view = await accessibilityView(cdp);
+    let view = await accessibilityView(cdp);
+    // The first announcement waits until a moment after the page's load.
+    for (let i = 0; n === 1 && view.lines.length === 0 && i < 100; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      view = await accessibilityView(cdp);
+    }
     assert.equal(view.live, 'polite');
     regions[n] = view.lines;
     // The last printed line: a cue ("Pulsa una tecla") is heard, never printed.

@@ -40,6 +40,14 @@ class ZvInput {
     });
     field.addEventListener('compositionend', () => this.takeFieldText());
 
+    // The window back from another one with the focus nowhere in the page: the keyboard's field
+    // takes it, so that a screen reader is back in its focus mode and the keys are the game's.
+    window.addEventListener('focus', () => {
+      if (document.activeElement === null || document.activeElement === document.body) {
+        this.focusKeyboard();
+      }
+    });
+
     document.addEventListener('pointerdown', (event) => {
       // The buttons that load the page again start no sound: its files would come from the
       // release that takes over.

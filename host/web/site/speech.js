@@ -27,6 +27,21 @@ class ZvSpokenText {
     this.saidThrough = 0;
     this.saidAt = 0; // performance.now() when saidThrough reached posted
     this.setScreenReader(window.zvStoredSetting(ZvSpokenText.readerKey) === 'on');
+    // Until a moment after the page has loaded the announcements wait: a screen reader is busy
+    // with the new page then, and Firefox's says nothing of what the region got meanwhile.
+    this.held = [];
+    this.holding = true;
+    const release = () => setTimeout(() => {
+      this.holding = false;
+      for (const lines of this.held.splice(0)) {
+        this.announce(lines);
+      }
+    }, ZvSpokenText.settleMs);
+    if (document.readyState === 'complete') {
+      release();
+    } else {
+      window.addEventListener('load', release, { once: true });
+    }
     readerButton.addEventListener('click', () => this.toggleScreenReader());
     if (!this.synthesis) {
       button.hidden = true;
@@ -51,6 +66,7 @@ class ZvSpokenText {
       // What was printed is announced before it goes; removed text is not announced.
       this.flush();
       this.region.textContent = '';
+      this.held = [];
       this.prompt = '';
       return;
     }
@@ -85,6 +101,10 @@ class ZvSpokenText {
   announce(lines) {
     if (this.speaking && this.screenReader) {
       return; // one voice: the page's
+    }
+    if (this.holding) {
+      this.held.push(lines);
+      return;
     }
     const node = document.createElement('p');
     node.textContent = lines.join('\n');
@@ -229,5 +249,7 @@ class ZvSpokenText {
 
 ZvSpokenText.settingKey = 'zv-voice';
 ZvSpokenText.readerKey = 'zv-screen-reader';
+// How long after the page's load the first announcements wait, in milliseconds.
+ZvSpokenText.settleMs = 500;
 // Enough for a whole screen; older announcements leave the region without being announced.
 ZvSpokenText.keptAnnouncements = 20;
