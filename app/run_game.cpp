@@ -6,7 +6,8 @@
 
 namespace zv::app {
 
-GameEnd run_game(console::Console& console, const char* program, int closed_status, GameFlow flow) {
+GameEnd run_game(console::Console& console, const char* program, int closed_status,
+                 const GameFlow& flow) {
     try {
         return {GameEnd::Way::finished, flow(console), {}};
     } catch (const console::HostClosed&) {
@@ -18,8 +19,10 @@ GameEnd run_game(console::Console& console, const char* program, int closed_stat
     }
 }
 
-GameEnd run_game(console::Console& console, const char* program, int closed_status) {
-    return run_game(console, program, closed_status, game::run_game);
+GameEnd run_game(console::Console& console, const char* program, int closed_status,
+                 const questions::Bank& bank) {
+    return run_game(console, program, closed_status,
+                    [&bank](console::Console& c) { return game::run_game(c, bank); });
 }
 
 } // namespace zv::app

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "questions/bank.hpp"
 
+#include <functional>
 #include <string>
 
 namespace zv::app {
@@ -24,12 +26,15 @@ struct GameEnd {
 };
 
 // What runs on the console: game::run_game, or a test's own flow.
-using GameFlow = int (*)(console::Console&);
+using GameFlow = std::function<int(console::Console&)>;
 
 // Runs `flow` on `console`. `program` names the program in the line of an internal error;
 // `closed_status` is the status when the host closed (0 for a window or a page, the replay
 // tool's own for a script that ran out).
-GameEnd run_game(console::Console& console, const char* program, int closed_status, GameFlow flow);
-GameEnd run_game(console::Console& console, const char* program, int closed_status);
+GameEnd run_game(console::Console& console, const char* program, int closed_status,
+                 const GameFlow& flow);
+// The game with `bank`.
+GameEnd run_game(console::Console& console, const char* program, int closed_status,
+                 const questions::Bank& bank = questions::Bank::original());
 
 } // namespace zv::app

@@ -1,7 +1,6 @@
 // The game in a web page (WebAssembly).
 #include "app/web_program.hpp"
-#include "game/game.hpp"
 
 int main() {
-    return zv::app::run_in_the_page(zv::game::run_game);
+    return zv::app::run_game_in_the_page();
 }

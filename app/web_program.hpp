@@ -11,4 +11,9 @@ namespace zv::app {
 // the page the status and returns it.
 int run_in_the_page(GameFlow flow);
 
+// Runs the game on the web host with the game's own questions, or with the bank the page was
+// asked for (?banco=NAME); one that cannot be played is refused on the page before the game
+// starts (status 2).
+int run_game_in_the_page();
+
 } // namespace zv::app

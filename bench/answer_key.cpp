@@ -1,18 +1,19 @@
 // zv_answer_key: reads the question on the game's window and prints its right answer.
 //
-//   zv_answer_key WINDOW_ID
+//   zv_answer_key WINDOW_ID [BANK_FILE]
 //   zv_answer_key --score WINDOW_ID
 //
 // Takes the window's picture from the X display of $DISPLAY, finds the 640 x 480 picture in it
 // (the largest whole scale that fits, centred), and compares the text rows where the question
 // screen prints a question (the question line on row 5, the options line on row 7, running on
 // into row 8) with every question of the bank drawn in the game's glyphs: some questions share
-// their question line. Prints "RIGHT WRONG" (the right option and a wrong one, digits) and exits
-// 0 when one question matches pixel for pixel; exits 1 when the window shows no question of the
-// bank. With --score it reads the score line of the end of a game instead (row 8, "  HAS LOGRADO
-// : 150  PUNTOS") and prints the score.
+// their question line. The bank is the game's own, or the bank of one's own in BANK_FILE. Prints
+// "RIGHT WRONG" (the right option and a wrong one, digits) and exits 0 when one question matches
+// pixel for pixel; exits 1 when the window shows no question of the bank. With --score it reads
+// the score line of the end of a game instead (row 8, "  HAS LOGRADO : 150  PUNTOS") and prints
+// the score.
 #include "console/glyphs.hpp"
-#include "questions/question_bank.hpp"
+#include "questions/bank_file.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,17 +122,31 @@ int ignore_errors(Display*, XErrorEvent*) {
 
 int main(int argc, char** argv) {
     const bool score = argc == 3 && std::string_view(argv[1]) == "--score";
-    if (argc != 2 && !score) {
-        std::fprintf(stderr, "usage: zv_answer_key [--score] WINDOW_ID\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zv_answer_key WINDOW_ID [BANK_FILE] | --score WINDOW_ID\n");
         return 2;
     }
+    const bool own_bank = argc == 3 && !score;
+    std::variant<zv::questions::Bank, zv::questions::BankProblem> own =
+        zv::questions::BankProblem{};
+    if (own_bank) {
+        std::ifstream in(argv[2], std::ios::binary);
+        own = zv::questions::parse_bank_file(
+            std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        if (std::holds_alternative<zv::questions::BankProblem>(own)) {
+            std::fprintf(stderr, "zv_answer_key: %s is no bank\n", argv[2]);
+            return 2;
+        }
+    }
+    const zv::questions::Bank& bank =
+        own_bank ? std::get<zv::questions::Bank>(own) : zv::questions::Bank::original();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "zv_answer_key: cannot open the display\n");
         return 2;
     }
     XSetErrorHandler(&ignore_errors);
-    const auto window = static_cast<Window>(std::strtoul(argv[argc - 1], nullptr, 0));
+    const auto window = static_cast<Window>(std::strtoul(argv[score ? 2 : 1], nullptr, 0));
     const std::vector<bool> lit = read_rows(display, window);
     XCloseDisplay(display);
     if (lit.empty()) {
@@ -145,7 +162,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    for (const zv::questions::QuestionRecord& record : zv::questions::question_bank()) {
+    for (const zv::questions::QuestionRecord& record : bank.records()) {
         if (shows(lit, record)) {
             const char right = record.correct_option.empty() ? '1' : record.correct_option[0];
             const char wrong = right == '1' ? '2' : '1';

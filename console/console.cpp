@@ -51,7 +51,8 @@ void Console::say(host::SpeechKind kind, std::string_view cp850, bool by_key) {
     // Only a clear that comes straight after the player's key stops what is being said; one
     // the game makes by itself, after saying something, lets it be heard to its end.
     const bool stops = by_key || (kind == host::SpeechKind::clear && key_unanswered_);
-    host_.say({kind, text, stops, screen});
+    const std::string printed = host::cp850_to_utf8(cp850);
+    host_.say({kind, text, stops, screen, printed});
     if (kind != host::SpeechKind::clear && kind != host::SpeechKind::echo) {
         said_since_read_ += cp850;
         said_since_read_ += ' ';
@@ -75,8 +76,9 @@ void Console::say_prompt() {
 }
 
 host::KeyEvent Console::next_key(host::KeyReader reader) {
+    host_.show(screen_.frame());
     const QueueTicks asked = host_.now();
-    const auto key = host_.read_key(reader, screen_.frame());
+    const auto key = host_.read_key(reader);
     if (!key) {
         throw HostClosed{};
     }
@@ -96,6 +98,19 @@ std::string Console::read_key_cued() {
     say_prompt();
     say(host::SpeechKind::cue, key_wanted_cue);
     return read_key();
+}
+
+TitleKey Console::read_title_key() {
+    say_prompt();
+    for (;;) {
+        const host::KeyEvent key = next_key(host::KeyReader::title);
+        if (key.key != host::Key::bank_given) {
+            return {std::string(1, static_cast<char>(key.code)), std::nullopt};
+        }
+        if (auto bank = host_.take_given_bank()) {
+            return {{}, std::move(bank)};
+        }
+    }
 }
 
 std::string Console::read_line(std::string_view prompt) {
@@ -125,21 +140,25 @@ float Console::read_clock_without(QueueTicks left_out) {
 }
 
 void Console::wait_for_next_clock_tick() {
-    if (!host_.sleep_until(start_of_next_clock_tick(host_.now()), screen_.frame())) {
+    host_.show(screen_.frame());
+    if (!host_.sleep_until(start_of_next_clock_tick(host_.now()))) {
         throw HostClosed{};
     }
 }
 
 void Console::play(std::string_view music, std::span<const MusicVariable> variables) {
-    music_.play(music, variables, screen_.frame());
+    host_.show(screen_.frame());
+    music_.play(music, variables);
 }
 
 void Console::beep() {
-    music_.beep(screen_.frame());
+    host_.show(screen_.frame());
+    music_.beep();
 }
 
-std::optional<host::RecordsFailure> Console::append_records_line(std::string_view line) {
-    auto failure = host_.append_records_line(line);
+std::optional<host::RecordsFailure> Console::append_records_line(std::string_view file_name,
+                                                                 std::string_view line) {
+    auto failure = host_.append_records_line(file_name, line);
     if (failure && failure->stopped()) {
         throw HostClosed{};
     }
@@ -148,8 +167,9 @@ std::optional<host::RecordsFailure> Console::append_records_line(std::string_vie
 
 void Console::report_system_error(const host::RecordsFailure& failure) {
     host_.close_display();
+    host_.show(screen_.frame());
     try {
-        music_.play_out(screen_.frame());
+        music_.play_out();
     } catch (const HostClosed&) {
         // A signal cut the music short: the report is still due, and so is the failing status.
     }
@@ -162,8 +182,9 @@ void Console::report_system_error(const host::RecordsFailure& failure) {
 }
 
 void Console::end_program() {
+    host_.show(screen_.frame());
     try {
-        music_.play_out(screen_.frame());
+        music_.play_out();
     } catch (const HostClosed&) {
         // Stopped while the music played out: the program ends all the same, with its status.
     }

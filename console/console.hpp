@@ -18,6 +18,11 @@
 
 namespace zv::console {
 
+struct TitleKey {
+    std::string key;                    // a one-character string, as read_key() gives
+    std::optional<host::BankFile> bank; // instead of a key
+};
+
 class Console {
 public:
     explicit Console(host::Host& host);
@@ -50,6 +55,10 @@ public:
     // Of the last key read's wait, the part the player spent hearing what was said before it
     // (heard_time.hpp); 0 while speech is off.
     QueueTicks heard_in_last_read() const { return heard_in_last_read_; }
+    // The title screen's key read: a key, or a bank file the player gave instead (host.hpp).
+    TitleKey read_title_key();
+    // A given bank file could not be played: the host shows `report` to the player.
+    void report_refused_bank(std::string_view report) { host_.report_refused_bank(report); }
 
     // Clock and random generator.
     float read_clock();
@@ -68,7 +77,8 @@ public:
     // The records file and the system error report.
     Date today() { return host_.today(); }
     // Throws HostClosed when the program was told to stop while the host waited for the lock.
-    std::optional<host::RecordsFailure> append_records_line(std::string_view line);
+    std::optional<host::RecordsFailure> append_records_line(std::string_view file_name,
+                                                            std::string_view line);
     // Closes the display, lets queued music play out and prints "Error N at pgm-ctr: S", and
     // the line about the file when it could not be put back.
     void report_system_error(const host::RecordsFailure& failure);

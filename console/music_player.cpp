@@ -6,8 +6,7 @@ namespace zv::console {
 
 MusicPlayer::MusicPlayer(host::Host& host) : queue_(host) {}
 
-void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> variables,
-                       const host::Frame& frame) {
+void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> variables) {
     auto parsed = parse_music(text, state_, variables);
     if (auto* error = std::get_if<MusicError>(&parsed)) {
         throw MusicRejected{std::move(*error)};
@@ -15,20 +14,20 @@ void MusicPlayer::play(std::string_view text, std::span<const MusicVariable> var
     auto& music = std::get<ParsedMusic>(parsed);
     state_ = music.state;
     for (const Tone& tone : music.tones) {
-        queue_.add(tone, frame);
+        queue_.add(tone);
     }
     if (!state_.background) {
-        queue_.wait_foreground(frame);
+        queue_.wait_foreground();
     }
 }
 
-void MusicPlayer::beep(const host::Frame& frame) {
-    queue_.add(Tone{beep_divisor, beep_ticks, 0}, frame);
-    queue_.wait_clock_ticks(beep_wait_clock_ticks, frame);
+void MusicPlayer::beep() {
+    queue_.add(Tone{beep_divisor, beep_ticks, 0});
+    queue_.wait_clock_ticks(beep_wait_clock_ticks);
 }
 
-void MusicPlayer::play_out(const host::Frame& frame) {
-    queue_.play_out(frame);
+void MusicPlayer::play_out() {
+    queue_.play_out();
 }
 
 } // namespace zv::console

@@ -4,7 +4,6 @@
 
 #include "console/music_string.hpp"
 #include "console/sound_queue.hpp"
-#include "host/frame.hpp"
 #include "host/host.hpp"
 
 #include <span>
@@ -30,14 +29,13 @@ public:
     // Queues the tones of `text` and takes on the music state it leaves. In foreground mode
     // (as the string leaves it) it then waits as SoundQueue::wait_foreground says, also when the
     // string queued nothing; in background mode it returns once everything is queued.
-    void play(std::string_view text, std::span<const MusicVariable> variables,
-              const host::Frame& frame);
+    void play(std::string_view text, std::span<const MusicVariable> variables);
 
     // Queues the beep behind whatever is queued and waits 8 clock ticks, in either mode.
-    void beep(const host::Frame& frame);
+    void beep();
 
     // Waits, silently, for the queue to play out (when the program ends).
-    void play_out(const host::Frame& frame);
+    void play_out();
 
     const MusicState& state() const { return state_; }
     const SoundQueue& queue() const { return queue_; }

@@ -8,8 +8,8 @@ namespace zv::console {
 
 namespace {
 
-void wait_for_sound(host::Host& host, QueueTicks until, const host::Frame& frame) {
-    if (!host.wait_for_sound(until, frame)) {
+void wait_for_sound(host::Host& host, QueueTicks until) {
+    if (!host.wait_for_sound(until)) {
         throw HostClosed{};
     }
 }
@@ -24,15 +24,15 @@ void SoundQueue::forget_started(QueueTicks now) {
     }
 }
 
-void SoundQueue::add(const Tone& tone, const host::Frame& frame) {
+void SoundQueue::add(const Tone& tone) {
     if (!last_ || last_->end() <= host_.now()) {
-        host_.sound_starts(frame);
+        host_.sound_starts();
     }
     QueueTicks now = host_.now();
     forget_started(now);
     while (waiting_starts_.size() >= capacity) {
         const QueueTicks until = waiting_starts_.front();
-        wait_for_sound(host_, until, frame);
+        wait_for_sound(host_, until);
         // The oldest entry has started once the wait is over, whatever the host's clock says.
         now = std::max(host_.now(), until);
         forget_started(now);
@@ -50,25 +50,25 @@ void SoundQueue::add(const Tone& tone, const host::Frame& frame) {
     last_ = entry;
 }
 
-void SoundQueue::wait_foreground(const host::Frame& frame) {
+void SoundQueue::wait_foreground() {
     if (!last_) {
         return;
     }
     const QueueTicks until = std::max(last_->start, last_->end() - foreground_tail);
     if (until > host_.now()) {
-        wait_for_sound(host_, until, frame);
+        wait_for_sound(host_, until);
     }
 }
 
-void SoundQueue::wait_clock_ticks(int ticks, const host::Frame& frame) {
+void SoundQueue::wait_clock_ticks(int ticks) {
     const QueueTicks until =
         (host_.now() / queue_ticks_per_clock_tick + ticks) * queue_ticks_per_clock_tick;
-    wait_for_sound(host_, until, frame);
+    wait_for_sound(host_, until);
 }
 
-void SoundQueue::play_out(const host::Frame& frame) {
+void SoundQueue::play_out() {
     if (last_ && last_->end() > host_.now()) {
-        if (!host_.sleep_until(last_->end(), frame)) {
+        if (!host_.sleep_until(last_->end())) {
             throw HostClosed{};
         }
     }

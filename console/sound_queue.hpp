@@ -5,7 +5,6 @@
 #pragma once
 
 #include "console/music_string.hpp"
-#include "host/frame.hpp"
 #include "host/host.hpp"
 #include "host/sound_entry.hpp"
 #include "host/time_units.hpp"
@@ -25,16 +24,16 @@ public:
     explicit SoundQueue(host::Host& host);
 
     // Schedules `tone` behind the last entry, waiting first while `capacity` entries wait.
-    void add(const Tone& tone, const host::Frame& frame);
+    void add(const Tone& tone);
 
     // Waits until every entry has started and at most foreground_tail ticks of the last remain.
-    void wait_foreground(const host::Frame& frame);
+    void wait_foreground();
 
     // Waits until the start of the `ticks`-th clock tick after the current one.
-    void wait_clock_ticks(int ticks, const host::Frame& frame);
+    void wait_clock_ticks(int ticks);
 
     // Waits, silently, until the last entry has ended.
-    void play_out(const host::Frame& frame);
+    void play_out();
 
     // The entry queued last, if any.
     const std::optional<host::SoundEntry>& last() const { return last_; }

@@ -32,8 +32,9 @@ Stage run(Stage stage, GameState& state, Console& console) {
 
 } // namespace
 
-int run_game(Console& console) {
+int run_game(Console& console, const questions::Bank& bank) {
     GameState state;
+    state.bank = &bank;
     Stage stage = Stage::startup_sequence;
     while (stage != Stage::program_exit) {
         stage = run(stage, state, console);

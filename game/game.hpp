@@ -2,11 +2,12 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "questions/bank.hpp"
 
 namespace zv::game {
 
-// Runs the game and returns the exit status (0, or 1 after the system error report).
+// Runs the game with `bank` and returns the exit status (0, or 1 after the system error report).
 // Throws console::HostClosed when the host stops the program at once.
-int run_game(console::Console& console);
+int run_game(console::Console& console, const questions::Bank& bank = questions::Bank::original());
 
 } // namespace zv::game

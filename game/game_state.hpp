@@ -2,8 +2,9 @@
 #pragma once
 
 #include "host/time_units.hpp"
-#include "questions/question_bank.hpp"
+#include "questions/bank.hpp"
 
+#include <memory>
 #include <string>
 
 namespace zv::game {
@@ -15,6 +16,10 @@ struct GameState {
     // The time spent hearing the questions, while speech is on: not charged (end_of_game).
     QueueTicks listened = 0;
     std::string note_string;
+    // The questions played: the one the program was given (the original's unless the player
+    // gave a bank of their own), or the one given at a title screen since.
+    const questions::Bank* bank = &questions::Bank::original();
+    std::unique_ptr<const questions::Bank> given_bank;
     // The record drawn by turn_start for ask_question.
     const questions::QuestionRecord* question = nullptr;
     // 1 once the system error report has been given.

@@ -1,5 +1,9 @@
 #include "game/records_listing.hpp"
 
+#include "host/records_file.hpp"
+
+#include <algorithm>
+
 namespace zv::game {
 namespace {
 
@@ -32,9 +36,11 @@ bool parse_line(std::string_view line, RecordsEntry& entry) {
 } // namespace
 
 std::vector<RecordsEntry> records_entries(std::string_view file) {
-    if (const std::size_t mark = file.find('\x1A'); mark != std::string_view::npos) {
-        file = file.substr(0, mark);
-    }
+    // From the write position on, nothing is a record: the next line goes there.
+    const std::string_view tail =
+        file.substr(file.size() - std::min(file.size(), host::end_of_file_window));
+    file =
+        file.substr(0, static_cast<std::size_t>(host::records_write_position(tail, file.size())));
     std::vector<RecordsEntry> entries;
     while (!file.empty()) {
         const std::size_t end = file.find('\n');

@@ -15,8 +15,9 @@ struct RecordsEntry {
     friend bool operator==(const RecordsEntry&, const RecordsEntry&) = default;
 };
 
-// The entries of the file's lines, in order, up to the first end-of-file mark. Lines that are
-// not of the records layout are left out.
+// The entries of the file's lines, in order, up to its write position (the first end-of-file
+// mark among its last 256 bytes, or its end): the lines the game wrote after an earlier mark are
+// listed too. Lines that are not of the records layout are left out.
 std::vector<RecordsEntry> records_entries(std::string_view file);
 
 } // namespace zv::game

@@ -1,6 +1,7 @@
 // The start-up sequence, which begins every game, and the title screen shown before every turn.
 #include "game/colours.hpp"
 #include "game/stages.hpp"
+#include "questions/bank_file.hpp"
 
 #include <array>
 
@@ -73,17 +74,34 @@ Stage startup_sequence(GameState& state, Console& console) {
     return Stage::title_screen;
 }
 
-Stage title_screen(GameState&, Console& console) {
+Stage title_screen(GameState& state, Console& console) {
     console.new_line();
     console.print_line(title_line);
     for (const Drawing& d : title_frame) {
         draw(console, d, title_frame_colour);
     }
-    const std::string title_key = console.read_key();
-    if (title_key == "j") {
-        return Stage::program_exit;
+    for (;;) {
+        console::TitleKey title_key = console.read_title_key();
+        if (!title_key.bank) {
+            if (title_key.key == "j") {
+                return Stage::program_exit;
+            }
+            return Stage::turn_start;
+        }
+        // A bank file the player gave: the next game is played with it, from a score of 0. One
+        // that cannot be played is refused, and this game goes on.
+        auto read = questions::bank_of_file(*title_key.bank);
+        if (const auto* problem = std::get_if<questions::BankProblem>(&read)) {
+            console.report_refused_bank(
+                questions::bank_problem_report(title_key.bank->name, *problem));
+            continue;
+        }
+        state.given_bank =
+            std::make_unique<const questions::Bank>(std::move(std::get<questions::Bank>(read)));
+        state.bank = state.given_bank.get();
+        state.score = 0;
+        return Stage::startup_sequence;
     }
-    return Stage::turn_start;
 }
 
 } // namespace zv::game

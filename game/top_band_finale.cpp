@@ -33,8 +33,9 @@ Stage top_band_finale(GameState& state, Console& console) {
     console.play(fanfare);
     const std::string player_name = console.read_line(name_prompt);
 
-    const auto failure =
-        console.append_records_line(records_line(player_name, state.score, console.today()));
+    // A bank of one's own keeps its records apart, in a file of its own.
+    const auto failure = console.append_records_line(
+        state.bank->records_file_name(), records_line(player_name, state.score, console.today()));
     if (failure) {
         console.report_system_error(*failure);
         state.exit_status = 1;

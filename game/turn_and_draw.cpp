@@ -1,8 +1,6 @@
 // Counting the turns and drawing each turn's question with five dice.
 #include "game/stages.hpp"
 
-#include "questions/question_bank.hpp"
-
 #include <cmath>
 
 namespace zv::game {
@@ -14,7 +12,7 @@ float throw_die(Console& console) {
 }
 
 // One draw attempt: reseed from the clock, throw five dice, look the draw value up.
-const questions::QuestionRecord* draw_attempt(Console& console) {
+const questions::QuestionRecord* draw_attempt(const questions::Bank& bank, Console& console) {
     console.reseed(console.read_clock());
     const float die1 = throw_die(console);
     const float die2 = throw_die(console);
@@ -25,7 +23,7 @@ const questions::QuestionRecord* draw_attempt(Console& console) {
     if (die1 >= 3) {
         draw_value += 1;
     }
-    return questions::find_question(static_cast<int>(draw_value));
+    return bank.find(static_cast<int>(draw_value));
 }
 
 } // namespace
@@ -35,12 +33,12 @@ Stage turn_start(GameState& state, Console& console) {
     if (state.turn_counter == 20) {
         return Stage::end_of_game;
     }
-    const questions::QuestionRecord* record = draw_attempt(console);
+    const questions::QuestionRecord* record = draw_attempt(*state.bank, console);
     while (record == nullptr) {
         // The same clock reading throws the same dice: wait for the next tick instead of
         // spinning through identical attempts.
         console.wait_for_next_clock_tick();
-        record = draw_attempt(console);
+        record = draw_attempt(*state.bank, console);
     }
     state.question = record;
     return Stage::ask_question;

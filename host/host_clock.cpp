@@ -35,7 +35,23 @@ HostClock::HostClock() {
     start_ticks_ = queue_ticks_of_nanoseconds(ns);
 }
 
+HostClock::HostClock(QueueTicks start, bool is_virtual)
+    : start_(std::chrono::steady_clock::now()), start_ticks_(start), virtual_(is_virtual) {}
+
+HostClock HostClock::virtual_at(QueueTicks start) {
+    return {start, true};
+}
+
+void HostClock::reach(QueueTicks t) {
+    if (virtual_ && t > start_ticks_) {
+        start_ticks_ = t;
+    }
+}
+
 QueueTicks HostClock::at(std::chrono::steady_clock::time_point instant) const {
+    if (virtual_) {
+        return start_ticks_;
+    }
     const auto elapsed = instant - start_;
     return start_ticks_ +
            queue_ticks_of_nanoseconds(
@@ -43,6 +59,9 @@ QueueTicks HostClock::at(std::chrono::steady_clock::time_point instant) const {
 }
 
 std::chrono::steady_clock::time_point HostClock::time_of(QueueTicks t) const {
+    if (virtual_) {
+        return std::chrono::steady_clock::now();
+    }
     // The first nanosecond at which now() reaches t: ceil((t - start) * 1024e9 / 596591).
     const QueueTicks ticks = t - start_ticks_;
     const std::int64_t whole = ticks / tick_num;

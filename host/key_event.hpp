@@ -13,6 +13,7 @@ enum class Key : std::uint8_t {
     character, // code holds the character (Enter 13, Esc 27, Backspace 8, Tab 9 included)
     left,
     other,
+    bank_given, // not a key: a bank file was given at the title screen (Host::read_key)
 };
 
 struct KeyEvent {

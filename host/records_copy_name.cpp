@@ -1,7 +1,6 @@
 #include "host/records_copy_name.hpp"
 
 #include "host/decimal_digits.hpp"
-#include "host/records_file.hpp"
 
 #include <limits>
 
@@ -9,18 +8,20 @@ namespace zv::host {
 
 namespace {
 
-std::string copy_prefix() {
-    return std::string(".") + records_file_name + ".";
+std::string copy_prefix(std::string_view file_name) {
+    return "." + std::string(file_name) + ".";
 }
 
 } // namespace
 
-std::string records_copy_name(std::uint32_t process, std::string_view ending) {
-    return copy_prefix() + std::to_string(process) + std::string(ending);
+std::string records_copy_name(std::string_view file_name, std::uint32_t process,
+                              std::string_view ending) {
+    return copy_prefix(file_name) + std::to_string(process) + std::string(ending);
 }
 
-std::optional<std::uint32_t> records_copy_process(std::string_view name, std::string_view ending) {
-    const std::string prefix = copy_prefix();
+std::optional<std::uint32_t> records_copy_process(std::string_view file_name, std::string_view name,
+                                                  std::string_view ending) {
+    const std::string prefix = copy_prefix(file_name);
     if (!name.starts_with(prefix) || !name.ends_with(ending) ||
         name.size() <= prefix.size() + ending.size()) {
         return std::nullopt;

@@ -131,6 +131,23 @@ bool LockWait::pause(std::chrono::milliseconds step) {
     return true;
 }
 
+bool plain_records_file_name(std::string_view name) {
+    if (name == records_file_name) {
+        return true;
+    }
+    constexpr std::string_view prefix = "RECORDS-";
+    constexpr std::string_view ending = ".TXT";
+    if (!name.starts_with(prefix) || !name.ends_with(ending)) {
+        return false;
+    }
+    const std::string_view middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+    return !middle.empty() && middle.size() <= 40 &&
+           std::all_of(middle.begin(), middle.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+           });
+}
+
 std::uint64_t records_write_position(std::string_view tail, std::uint64_t size) {
     const std::size_t mark = tail.find(static_cast<char>(end_of_file_mark));
     if (mark == std::string_view::npos) {

@@ -13,6 +13,11 @@
 namespace zv::host {
 
 inline constexpr const char* records_file_name = "RECORDS.TXT";
+
+// True for RECORDS.TXT and for the names of the records files of banks of one's own:
+// "RECORDS-", 1 to 40 capital ASCII letters, digits and hyphens, ".TXT". A host writes no
+// other file.
+bool plain_records_file_name(std::string_view name);
 inline constexpr std::uint8_t end_of_file_mark = 0x1A;
 inline constexpr std::size_t end_of_file_window = 256;
 

@@ -24,9 +24,8 @@ set(zv_without_exceptions zv_synth zv_synth_module)
 # linker's; host/web/check_catching_functions.cmake fails the build when one no longer names a
 # function of the program.
 set(ZV_WEB_CATCHING_FUNCTIONS
-    # zv::app::run_game(Console&, const char*, int) and (..., int, GameFlow)
-    _ZN2zv3app8run_gameERNS_7console7ConsoleEPKci
-    _ZN2zv3app8run_gameERNS_7console7ConsoleEPKciPFiS3_E
+    # zv::app::run_game(Console&, const char*, int, const GameFlow&)
+    _ZN2zv3app8run_gameERNS_7console7ConsoleEPKciRKNSt3__28functionIFiS3_EEE
     # zv::console::Console::end_program() and report_system_error(const RecordsFailure&)
     _ZN2zv7console7Console11end_programEv
     _ZN2zv7console7Console19report_system_errorERKNS_4host14RecordsFailureE

@@ -20,9 +20,10 @@ std::optional<std::filesystem::path>
 user_dirs_file(const std::optional<std::string>& home,
                const std::optional<std::string>& xdg_config_home);
 
-// The desktop folder named by XDG_DESKTOP_DIR in the text of a user-dirs.dirs file
-// (`XDG_DESKTOP_DIR="$HOME/Desktop"`, or an absolute path), or nullopt when it names none.
-// "$HOME/..." names none when there is no home.
+// The desktop folder named by XDG_DESKTOP_DIR in the text of a user-dirs.dirs file, read as the
+// shell reads it (host/linux/shell_assignment.hpp): `XDG_DESKTOP_DIR="$HOME/Desktop"`, an
+// absolute path, `export` before it; or nullopt when it names none. "$HOME/..." names none when
+// there is no home.
 std::optional<std::filesystem::path> desktop_dir_of(std::string_view user_dirs_text,
                                                     const std::optional<std::string>& home);
 

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +84,48 @@ int copy_start(int from, int to, std::uint64_t length) {
     return 0;
 }
 
+// Gives `to` every extended attribute of `from` (its access lists, its labels, the user's own
+// attributes): false when one cannot be read or given, as a copy without it would not be the
+// same file to the user.
+bool copy_extended_attributes(int from, int to) {
+    // Each list or value is asked for its size first, then read; it may grow in between.
+    const auto read_all = [](std::vector<char>& into, const auto& call) {
+        for (;;) {
+            const ssize_t size = call(nullptr, 0);
+            if (size < 0) {
+                return false;
+            }
+            into.resize(static_cast<std::size_t>(size));
+            const ssize_t got = call(into.data(), into.size());
+            if (got >= 0) {
+                into.resize(static_cast<std::size_t>(got));
+                return true;
+            }
+            if (errno != ERANGE) {
+                return false;
+            }
+        }
+    };
+    std::vector<char> names;
+    if (!read_all(names,
+                  [&](char* list, std::size_t size) { return ::flistxattr(from, list, size); })) {
+        return errno == ENOTSUP; // a file system without them: nothing to keep
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        if (!read_all(value,
+                      [&](char* bytes, std::size_t size) {
+                          return ::fgetxattr(from, name, bytes, size);
+                      }) ||
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether process `process` may still be running: it exists, or exists and is another user's.
 bool process_running(std::uint32_t process) {
     if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
@@ -90,14 +134,35 @@ bool process_running(std::uint32_t process) {
     return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
+// Takes (F_WRLCK) or lets go of (F_UNLCK) an open-file lock on the whole file, without waiting.
+bool set_whole_file_lock(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0; // to the end, however far the file grows
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Whether a lock was refused because another game holds it (or a signal came): try again.
+bool lock_busy(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
+}
+
 int sync_folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return last_error_number();
     }
-    const int error = ::fsync(fd) == 0 ? 0 : last_error_number();
+    // A file system that cannot store a folder on demand (EINVAL) keeps its names its own way.
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : last_error_number();
     ::close(fd);
     return error;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -106,6 +171,8 @@ int records_error_number(int os_error) {
     switch (os_error) {
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG: // no folder can be found by that name
+    case ELOOP:        // links that lead round in a circle lead nowhere
         return error_path_not_found;
     case ENOSPC:
     case EDQUOT:
@@ -116,8 +183,8 @@ int records_error_number(int os_error) {
     }
 }
 
-PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder)
-    : folder_(folder.string()), path_((folder / records_file_name).string()) {}
+PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder, std::string_view file_name)
+    : folder_(folder.string()), name_(file_name), path_((folder / name_).string()) {}
 
 PosixRecordsFile::~PosixRecordsFile() {
     release();
@@ -131,15 +198,24 @@ int PosixRecordsFile::open(bool& created) {
     fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
     if (fd_ >= 0) {
         created = true;
+    } else if (errno == ENOENT) {
+        // The folder is missing, or it is there and its file system makes no files (/proc).
+        return is_folder(folder_) ? error_access_refused : error_path_not_found;
     } else if (errno == EEXIST) {
         fd_ = ::open(path_.c_str(), flags);
         if (fd_ < 0 && errno == ENOENT) {
-            return records_busy; // removed between the two opens: try again
+            // A link that leads nowhere stays what it is; any other name was removed between
+            // the two opens, by another game: try again.
+            struct stat named {};
+            return ::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode)
+                       ? error_path_not_found
+                       : records_busy;
         }
     }
     if (fd_ < 0) {
         return last_error_number();
     }
+    created_ = created;
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISREG(info.st_mode) ? last_error_number() : error_access_refused;
@@ -156,10 +232,20 @@ int PosixRecordsFile::open(bool& created) {
 }
 
 int PosixRecordsFile::try_lock() {
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
-        return 0;
+    // The open-file lock is the one the Windows program honours too: Wine takes a Windows
+    // program's file locks as POSIX record locks on the Unix side, and a record lock of another
+    // process and an open-file lock exclude each other. Unlike a process's record lock, it stays
+    // when another descriptor of the file closes. The flock(2) lock keeps out earlier builds of
+    // the game, which take only that one.
+    if (!set_whole_file_lock(lock_fd_, F_WRLCK)) {
+        return lock_busy(errno) ? records_busy : error_access_refused;
     }
-    return errno == EWOULDBLOCK || errno == EINTR ? records_busy : error_access_refused;
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        set_whole_file_lock(lock_fd_, F_UNLCK);
+        return lock_busy(error) ? records_busy : error_access_refused;
+    }
+    return 0;
 }
 
 bool PosixRecordsFile::replaced() {
@@ -190,7 +276,9 @@ int PosixRecordsFile::flush() {
     if (::fsync(descriptor()) != 0) {
         return last_error_number();
     }
-    return swapped_ ? sync_folder(folder_) : 0;
+    // A new name in the folder, made by the open or by replace(), lasts once the folder is
+    // stored too.
+    return created_ || swapped_ ? sync_folder(folder_) : 0;
 }
 
 int PosixRecordsFile::truncate(std::uint64_t length) {
@@ -198,8 +286,8 @@ int PosixRecordsFile::truncate(std::uint64_t length) {
 }
 
 int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
-    // Only a plain file with one name, owned as a new file would be, can be swapped for a copy
-    // without changing what the user sees of it.
+    // Only a plain file with one name can be swapped for a copy without changing what the user
+    // sees of it; the copy gets its mode, its owner and its extended attributes.
     struct stat open_file {};
     struct stat named {};
     if (::fstat(descriptor(), &open_file) != 0 || ::lstat(path_.c_str(), &named) != 0 ||
@@ -209,7 +297,7 @@ int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
     }
     const std::string beside =
         folder_ + "/" +
-        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
+        records_copy_name(name_, static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
     const mode_t mode = open_file.st_mode & 07777;
     const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -220,6 +308,9 @@ int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
         ((open_file.st_uid != ::geteuid() || open_file.st_gid != ::getegid()) &&
          ::fchown(fd, open_file.st_uid, open_file.st_gid) != 0)) {
         error = last_error_number();
+    }
+    if (error == 0 && !copy_extended_attributes(descriptor(), fd)) {
+        error = error_access_refused;
     }
     if (error == 0) {
         error = copy_start(descriptor(), fd, keep);
@@ -269,7 +360,7 @@ void PosixRecordsFile::remove_leftovers() {
     const auto own = static_cast<std::uint32_t>(::getpid());
     std::vector<std::string> gone;
     while (const dirent* entry = ::readdir(listing)) {
-        const auto process = records_copy_process(entry->d_name, posix_copy_ending);
+        const auto process = records_copy_process(name_, entry->d_name, posix_copy_ending);
         // A copy under this game's number is an earlier process's: this one builds none now.
         if (!process || (*process != own && process_running(*process))) {
             continue;
@@ -297,11 +388,13 @@ void PosixRecordsFile::release() {
         lock_fd_ = -1;
     }
     swapped_ = false;
+    created_ = false;
 }
 
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,
-                                                  std::string_view line) {
-    PosixRecordsFile file(folder);
+                                                  std::string_view line,
+                                                  std::string_view file_name) {
+    PosixRecordsFile file(folder, file_name);
     return append_records_line(static_cast<RecordsFile&>(file), line);
 }
 

@@ -1,6 +1,7 @@
-// RECORDS.TXT on a POSIX file system: open(2), pread/pwrite, fsync, and an flock(2) lock that
-// keeps two games from writing at the same time. The lock is taken on a second descriptor of
-// the same open file, so that closing the one the line went through keeps it.
+// RECORDS.TXT on a POSIX file system: open(2), pread/pwrite, fsync, and a lock that keeps two
+// games from writing at the same time, the Windows program under Wine among them: an open-file
+// record lock over the whole file and an flock(2) lock. The lock is taken on a second
+// descriptor of the same open file, so that closing the one the line went through keeps it.
 #pragma once
 
 #include "host/records_file.hpp"
@@ -13,8 +14,9 @@ namespace zv::host {
 
 class PosixRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`.
-    explicit PosixRecordsFile(const std::filesystem::path& folder);
+    // The file `file_name` (RECORDS.TXT, or a bank's records file) in `folder`.
+    explicit PosixRecordsFile(const std::filesystem::path& folder,
+                              std::string_view file_name = records_file_name);
     ~PosixRecordsFile() override;
     PosixRecordsFile(const PosixRecordsFile&) = delete;
     PosixRecordsFile& operator=(const PosixRecordsFile&) = delete;
@@ -39,18 +41,22 @@ private:
     int descriptor() const { return fd_ >= 0 ? fd_ : lock_fd_; }
 
     std::string folder_;
+    std::string name_;
     std::string path_;
     int fd_ = -1;
     int lock_fd_ = -1;
-    // replace() put a new file under the name: flush() then makes the folder durable too.
+    // open() made the file, or replace() put a new file under the name: flush() then makes
+    // the folder durable too.
+    bool created_ = false;
     bool swapped_ = false;
 };
 
 // The error number that stands for an operating-system error (errno).
 int records_error_number(int os_error);
 
-// Appends `line` to RECORDS.TXT in `folder` with the rule of records_file.hpp.
+// Appends `line` to the records file `file_name` in `folder` with the rule of records_file.hpp.
 std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,
-                                                  std::string_view line);
+                                                  std::string_view line,
+                                                  std::string_view file_name = records_file_name);
 
 } // namespace zv::host

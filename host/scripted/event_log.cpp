@@ -90,7 +90,7 @@ void EventLog::flush() {
 void EventLog::read(int n, KeyReader reader, QueueTicks now, const Frame& frame) {
     begin("read");
     field("n", n);
-    line_ += reader == KeyReader::key ? ",\"reader\":\"key\"" : ",\"reader\":\"line\"";
+    line_ += reader == KeyReader::line ? ",\"reader\":\"line\"" : ",\"reader\":\"key\"";
     time_fields(now);
     screen_fields(frame);
     finish();

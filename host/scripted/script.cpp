@@ -1,6 +1,7 @@
 #include "host/scripted/script.hpp"
 
 #include "host/decimal_digits.hpp"
+#include "host/scripted/input_excerpt.hpp"
 #include "host/typed_text.hpp"
 
 #include <array>
@@ -57,7 +58,7 @@ std::variant<std::vector<KeyEvent>, std::string> keys_of_text(std::string_view t
     if (!typed.first_untyped->utf8) {
         return std::string("text is not valid UTF-8");
     }
-    return "character '" + std::string(typed.first_untyped->text) + "' is not in code page 850";
+    return "character " + quoted_input(typed.first_untyped->text) + " is not in code page 850";
 }
 
 bool is_blank_line(std::string_view line) {
@@ -74,8 +75,7 @@ std::optional<std::string> parse_line(std::string_view line, std::vector<ScriptI
     const std::size_t space = line.find(' ');
     const std::string_view word = line.substr(0, space);
     if (space == std::string_view::npos) {
-        return "expected 'key K', 'type TEXT', 'wait S' or 'ticks N', got '" + std::string(line) +
-               "'";
+        return "expected 'key K', 'type TEXT', 'wait S' or 'ticks N', got " + quoted_input(line);
     }
     const std::string_view argument = line.substr(space + 1);
     if (word == "key") {
@@ -91,7 +91,7 @@ std::optional<std::string> parse_line(std::string_view line, std::vector<ScriptI
         }
         const auto& list = std::get<std::vector<KeyEvent>>(keys);
         if (list.size() != 1) {
-            return "key: '" + std::string(argument) + "' is neither one character nor a key name";
+            return "key: " + quoted_input(argument) + " is neither one character nor a key name";
         }
         items.emplace_back(ScriptKey{list.front()});
         return std::nullopt;
@@ -109,21 +109,21 @@ std::optional<std::string> parse_line(std::string_view line, std::vector<ScriptI
     if (word == "wait") {
         const auto ticks = parse_wait_seconds(argument);
         if (!ticks) {
-            return "wait: '" + std::string(argument) +
-                   "' is not a non-negative decimal number of seconds";
+            return "wait: " + quoted_input(argument) +
+                   " is not a non-negative decimal number of seconds";
         }
         items.emplace_back(ScriptWait{*ticks});
         return std::nullopt;
     }
     if (word == "ticks") {
         if (!all_digits(argument) || argument.size() > max_integer_digits) {
-            return "ticks: '" + std::string(argument) + "' is not a whole number of clock ticks";
+            return "ticks: " + quoted_input(argument) + " is not a whole number of clock ticks";
         }
         items.emplace_back(ScriptWait{static_cast<QueueTicks>(digits_value(argument)) *
                                       queue_ticks_per_clock_tick});
         return std::nullopt;
     }
-    return "unknown item '" + std::string(word) + "'";
+    return "unknown item " + quoted_input(word);
 }
 
 } // namespace
@@ -150,6 +150,10 @@ std::optional<QueueTicks> parse_wait_seconds(std::string_view seconds) {
 }
 
 std::variant<std::vector<ScriptItem>, ScriptError> parse_script(std::string_view text) {
+    // The byte order mark that some editors put before a UTF-8 text is not part of its first line.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     std::vector<ScriptItem> items;
     int number = 0;
     while (!text.empty()) {

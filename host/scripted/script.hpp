@@ -26,7 +26,8 @@ struct ScriptError {
     std::string reason;
 };
 
-// Parses a whole script (UTF-8). On the first bad line, returns its error.
+// Parses a whole script (UTF-8, a byte order mark before it allowed). On the first bad line,
+// returns its error; the error shows at most an excerpt of what the line holds.
 std::variant<std::vector<ScriptItem>, ScriptError> parse_script(std::string_view text);
 
 // `wait S`: S seconds as queue ticks, S × 1193182 / 2048 rounded to the nearest tick, halves up.

@@ -8,11 +8,17 @@
 #include <utility>
 
 namespace zv::host {
+namespace {
+
+// What the logs and shots hold before the console has shown a picture.
+const Frame no_picture{};
+
+} // namespace
 
 ScriptedHost::ScriptedHost(ScriptedOptions options, std::vector<ScriptItem> script,
                            std::FILE* log_out)
     : options_(std::move(options)), script_(std::move(script)),
-      now_(options_.start_tick * queue_ticks_per_clock_tick) {
+      now_(options_.start_tick * queue_ticks_per_clock_tick), frame_(&no_picture) {
     if (log_out) {
         log_.emplace(log_out);
     }
@@ -42,7 +48,8 @@ void ScriptedHost::shot(const Frame& frame, const std::string& name) {
     }
 }
 
-std::optional<KeyEvent> ScriptedHost::read_key(KeyReader reader, const Frame& frame) {
+std::optional<KeyEvent> ScriptedHost::read_key(KeyReader reader) {
+    const Frame& frame = *frame_;
     log_started_entries(now_);
     ++keys_read_;
     sound_waits_ = 0;
@@ -80,23 +87,23 @@ std::optional<KeyEvent> ScriptedHost::read_key(KeyReader reader, const Frame& fr
     return key;
 }
 
-bool ScriptedHost::wait_for_sound(QueueTicks until, const Frame& frame) {
+bool ScriptedHost::wait_for_sound(QueueTicks until) {
     log_started_entries(now_);
     if (until <= now_) {
         return true;
     }
     ++sound_waits_;
     if (log_) {
-        log_->sound_wait(keys_read_, sound_waits_, now_, until, frame);
+        log_->sound_wait(keys_read_, sound_waits_, now_, until, *frame_);
     }
     char name[24];
     std::snprintf(name, sizeof name, "%04d-w%d.png", keys_read_, sound_waits_);
-    shot(frame, name);
+    shot(*frame_, name);
     advance_to(until);
     return true;
 }
 
-bool ScriptedHost::sleep_until(QueueTicks until, const Frame&) {
+bool ScriptedHost::sleep_until(QueueTicks until) {
     advance_to(until);
     return true;
 }
@@ -105,8 +112,12 @@ void ScriptedHost::play(const SoundEntry& entry) {
     not_started_.push_back(entry);
 }
 
-std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view line) {
-    PosixRecordsFile file(options_.records_dir);
+std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view file_name,
+                                                                std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{error_access_refused, RecordsStep::open};
+    }
+    PosixRecordsFile file(options_.records_dir, file_name);
     if (!options_.records_fault) {
         return host::append_records_line(file, line);
     }

@@ -32,12 +32,14 @@ public:
     ScriptedHost(ScriptedOptions options, std::vector<ScriptItem> script, std::FILE* log_out);
 
     QueueTicks now() override { return now_; }
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    void show(const Frame& frame) override { frame_ = &frame; }
+    std::optional<KeyEvent> read_key(KeyReader reader) override;
+    bool wait_for_sound(QueueTicks until) override;
+    bool sleep_until(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
     Date today() override { return options_.date; }
-    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
+                                                      std::string_view line) override;
     void close_display() override {}
     void report_error(std::string_view report) override;
     void say(const Speech& speech) override;
@@ -60,6 +62,7 @@ private:
     std::deque<SoundEntry> not_started_;
     std::optional<EventLog> log_;
     QueueTicks now_;
+    const Frame* frame_; // the picture shown last
     int keys_read_ = 0;
     int sound_waits_ = 0;
     std::optional<std::filesystem::path> failed_shot_;

@@ -1,7 +1,9 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include "host/local_time.hpp"
+#include "host/report_lines.hpp"
 #include "host/sdl/sdl_keyboard.hpp"
+#include "host/sdl/test_clock.hpp"
 #include "host/synth/square_wave_synth.hpp"
 #include "host/typed_text.hpp"
 
@@ -33,8 +35,11 @@ SdlHost::Library::~Library() {
     SDL_Quit();
 }
 
-SdlHost::SdlHost(const std::string& video_drivers)
-    : window_(std::make_unique<SdlWindow>(video_drivers)) {
+SdlHost::SdlHost(const std::string& video_drivers) : SdlHost(desktop_clock(), video_drivers) {}
+
+SdlHost::SdlHost(HostClock clock, const std::string& video_drivers)
+    : RealTimeHost(clock.is_virtual() ? 0 : RunAhead::default_lead), clock_(clock),
+      window_(std::make_unique<SdlWindow>(video_drivers)) {
     SDL_StartTextInput();
     if (timing_log_.enabled()) {
         audio_.record_tones();
@@ -49,25 +54,10 @@ SdlHost::~SdlHost() {
     timing_log_.write(audio_.heard_tones());
 }
 
-QueueTicks SdlHost::now() {
-    return run_ahead_.now(clock_.now());
-}
-
-void SdlHost::show(const Frame& frame) {
-    if (window_ == nullptr) {
-        return;
-    }
-    const Frame* picture = run_ahead_.picture(frame, clock_.now());
-    if (picture != nullptr && window_->present(*picture) &&
-        picture->generation != shown_generation_) {
-        shown_generation_ = picture->generation;
+void SdlHost::present(const Frame& frame) {
+    if (window_ != nullptr && window_->present(frame) && frame.generation != shown_generation_) {
+        shown_generation_ = frame.generation;
         timing_log_.frame_shown();
-    }
-}
-
-void SdlHost::note_picture(const Frame& frame) {
-    if (window_ != nullptr) {
-        run_ahead_.picture(frame, clock_.now());
     }
 }
 
@@ -109,13 +99,20 @@ void SdlHost::handle(const SDL_Event& event) {
                 repeat_speech();
             }
         } else if (const auto k = key_of_press(key.sym, key.mod)) {
-            keys_.push_back(*k);
+            add_key(*k);
         }
         break;
     }
     case SDL_TEXTINPUT:
         for (const KeyEvent& k : keys_of_typed_text(event.text.text)) {
-            keys_.push_back(k);
+            add_key(k);
+        }
+        break;
+    case SDL_DROPFILE:
+        // A bank file of the player's own: the game takes it at its next title screen.
+        if (event.drop.file != nullptr) {
+            dropped_ = event.drop.file;
+            SDL_free(event.drop.file);
         }
         break;
     default:
@@ -123,83 +120,56 @@ void SdlHost::handle(const SDL_Event& event) {
     }
 }
 
-void SdlHost::take_pending_events() {
+bool SdlHost::take_pending_events() {
+    bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle(event);
+        any = true;
     }
+    return any;
 }
 
-std::optional<KeyEvent> SdlHost::read_key(KeyReader, const Frame& frame) {
-    // Keys are read on the real clock: it catches up with the game first.
-    if (!wait_until(run_ahead_.caught_up_at(), frame)) {
-        return std::nullopt;
+bool SdlHost::take_events_until(std::optional<QueueTicks> deadline) {
+    const bool taken = take_pending_events();
+    if (closed_) {
+        return false;
     }
-    for (;;) {
-        take_pending_events();
-        if (closed_) {
-            return std::nullopt;
-        }
-        if (!keys_.empty()) {
-            const KeyEvent key = keys_.front();
-            keys_.pop_front();
-            return key;
-        }
+    if (taken) {
+        return true;
+    }
+    SDL_Event event;
+    if (!deadline) {
         if (window_ == nullptr) {
             // Keys cannot come any more; wait for the end (a signal).
             std::this_thread::sleep_for(windowless_step);
-            continue;
-        }
-        show(frame);
-        if (!synth_prepared_) {
+        } else if (!synth_prepared_) {
             // The first frame is up and no key has come yet: time to get the sound ready.
             SquareWaveSynth::prepare();
             synth_prepared_ = true;
-            continue;
-        }
-        SDL_Event event;
-        if (SDL_WaitEvent(&event)) {
+        } else if (SDL_WaitEvent(&event)) {
             handle(event);
         } else {
             std::this_thread::sleep_for(windowless_step); // SDL failed to wait: do not spin
         }
+        return !closed_;
     }
-}
-
-bool SdlHost::wait_until(QueueTicks until, const Frame& frame) {
-    for (;;) {
-        take_pending_events();
-        if (closed_) {
-            return false;
-        }
-        // Also when the wait ends at once: the picture is the game's at this point of its
-        // time line, and it is shown now or, the game being ahead, when its time comes.
-        show(frame);
-        const QueueTicks real = clock_.now();
-        if (real >= until) {
-            return true;
-        }
-        // Woken for the end of the wait or for a picture that is due before it.
-        QueueTicks wake = until;
-        if (const auto due = run_ahead_.next_picture_due()) {
-            wake = std::max(real + 1, std::min(wake, *due));
-        }
-        const auto left = clock_.time_of(wake) - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) {
-            continue;
-        }
-        if (window_ == nullptr) {
-            std::this_thread::sleep_for(
-                std::min<std::chrono::steady_clock::duration>(left, windowless_step));
-            continue;
-        }
-        // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) {
-            handle(event);
-        }
+    clock_.reach(*deadline); // a virtual clock is there at once
+    const auto left = clock_.time_of(*deadline) - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+        return true;
     }
+    if (window_ == nullptr) {
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, windowless_step));
+        return true;
+    }
+    // Whole milliseconds, rounded up, so the wait never ends just short of the deadline.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) {
+        handle(event);
+    }
+    return !closed_;
 }
 
 bool SdlHost::pause(std::chrono::milliseconds step) {
@@ -223,40 +193,48 @@ bool SdlHost::pause(std::chrono::milliseconds step) {
     return !closed_;
 }
 
-bool SdlHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    const QueueTicks end = run_ahead_.sound_wait_end(until);
-    if (clock_.now() >= end) {
-        // Over already, as after a tune's first note: the game hands over its next note before
-        // the picture is painted, by the wait that follows. A new picture (a verdict's) can take
-        // longer to paint on a loaded machine than the first note lasts.
-        take_pending_events();
-        if (closed_) {
-            return false;
-        }
-        note_picture(frame);
-    } else if (!wait_until(end, frame)) {
+bool SdlHost::wait_for_sound(QueueTicks until) {
+    if (!RealTimeHost::wait_for_sound(until)) {
         return false;
     }
-    run_ahead_.reached(until);
     stall_.after_sound_wait();
     return true;
 }
 
-bool SdlHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame);
-}
-
-void SdlHost::sound_starts(const Frame& frame) {
-    show(frame);
-}
-
 void SdlHost::play(const SoundEntry& entry) {
-    audio_.play(entry, clock_.now());
+    // A virtual clock hands tones over far faster than they can be heard: the device stays
+    // open, silent.
+    if (!clock_.is_virtual()) {
+        audio_.play(entry, clock_.now());
+    }
 }
 
 Date SdlHost::today() {
     const std::tm local = local_time(std::time(nullptr));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+std::optional<BankFile> SdlHost::take_given_bank() {
+    if (!dropped_) {
+        return std::nullopt;
+    }
+    BankFile file = read_dropped_file(*dropped_);
+    dropped_.reset();
+    return file;
+}
+
+void SdlHost::report_refused_bank(std::string_view report) {
+    report_fatal_error(report_lines("zelvorantiquembrasol", report));
+    show_refusal(report);
+    if (window_ != nullptr) {
+        window_->invalidate();
+    }
+}
+
+void SdlHost::show_refusal(std::string_view report) {
+    const std::string text(report);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZELVORANTIQUEMBRASOL", text.c_str(),
+                             window_ != nullptr ? window_->handle() : nullptr);
 }
 
 void SdlHost::close_display() {

@@ -1,11 +1,11 @@
 // The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
-// machine it runs on. The records file is the operating system's: a subclass for each system
-// (host/linux/, host/windows/) appends the records line.
+// machine it runs on (for tests, a virtual clock: test_clock.hpp). The records file is the
+// operating system's: a subclass for each system (host/linux/, host/windows/) appends the
+// records line.
 #pragma once
 
-#include "host/host.hpp"
 #include "host/host_clock.hpp"
-#include "host/run_ahead.hpp"
+#include "host/real_time_host.hpp"
 #include "host/sdl/game_thread_stall.hpp"
 #include "host/sdl/sdl_audio_output.hpp"
 #include "host/sdl/sdl_window.hpp"
@@ -19,24 +19,23 @@
 
 namespace zv::host {
 
-class SdlHost : public Host {
+class SdlHost : public RealTimeHost {
 public:
     // Opens the window, with the system's video drivers (sdl_window.hpp), and the audio device
     // (the game runs silent without one). Throws std::runtime_error, with one line saying why,
-    // when the window cannot be opened.
+    // when the window cannot be opened or the test clock's setting is wrong.
     explicit SdlHost(const std::string& video_drivers = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    QueueTicks now() override;
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
+    bool wait_for_sound(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
-    // Shows `frame` (as RunAhead says) before the sound starts.
-    void sound_starts(const Frame& frame) override;
     Date today() override;
+    // The file dropped on the window last, read now.
+    std::optional<BankFile> take_given_bank() override;
+    // On standard error, and in a message box over the window.
+    void report_refused_bank(std::string_view report) override;
     void close_display() override;
     // Prints the report on standard error.
     void report_error(std::string_view report) override;
@@ -50,6 +49,11 @@ public:
     bool has_audio() const { return audio_.is_open(); }
 
 protected:
+    // Reads a bank file dropped on the window (`path` in UTF-8) with the system's file
+    // operations.
+    virtual BankFile read_dropped_file(const std::string& path) = 0;
+    // Shows the report of a refused bank file in a box over the window, until it is closed.
+    virtual void show_refusal(std::string_view report);
     // The speech key combination was pressed; a host that speaks switches its speech.
     virtual void toggle_speech() {}
     // The hear-again key combination was pressed; a host that speaks says the screen again.
@@ -76,25 +80,26 @@ private:
         ~Library();
     };
 
+    SdlHost(HostClock clock, const std::string& video_drivers);
+
+    QueueTicks real_now() override { return clock_.now(); }
+    bool bank_given() override { return dropped_.has_value(); }
+    bool take_events_until(std::optional<QueueTicks> deadline) override;
+    void present(const Frame& frame) override;
+
     void handle(const SDL_Event& event);
-    void take_pending_events();
-    // Waits until the real clock reaches `until`, showing `frame` as RunAhead says.
-    bool wait_until(QueueTicks until, const Frame& frame);
-    void show(const Frame& frame);
-    // Tells RunAhead of `frame` (when it was handed over) without painting it: the next wait
-    // or key read paints it.
-    void note_picture(const Frame& frame);
+    // False when none had come.
+    bool take_pending_events();
     // Lets `step` pass taking events (keys are kept); false once the window is closed.
     bool pause(std::chrono::milliseconds step);
 
     Library library_;
     HostClock clock_;
-    RunAhead run_ahead_;
     GameThreadStall stall_;
     TimingLog timing_log_;
     std::unique_ptr<SdlWindow> window_;
     SdlAudioOutput audio_;
-    std::deque<KeyEvent> keys_;
+    std::optional<std::string> dropped_; // the path of the file dropped last, not yet taken
     bool closed_ = false;
     bool synth_prepared_ = false;
     std::uint64_t shown_generation_ = 0;

@@ -80,9 +80,21 @@ WindowPlacement place_first_window(SDL_Window* window, WindowBorders borders) {
     return placement;
 }
 
-// Paints the picture at the viewport into a 32-bit surface, black around it.
-void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
-              std::vector<std::uint32_t>& row) {
+// True for 32-bit pixels of four 8-bit channels, in any order: the sharp scaler's colours.
+bool has_byte_channels(const SDL_PixelFormat* format) {
+    if (format->BytesPerPixel != 4) {
+        return false;
+    }
+    for (const Uint8 shift : {format->Rshift, format->Gshift, format->Bshift}) {
+        if (shift % 8 != 0) {
+            return false;
+        }
+    }
+    return format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+}
+
+// Paints the picture at the viewport into a surface of byte channels, black around it.
+void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface, SharpScaler& scaler) {
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
         colours[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
@@ -109,26 +121,13 @@ void paint_32(const Frame& frame, const Viewport& v, SDL_Surface* surface,
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
-    row.resize(static_cast<std::size_t>(v.width));
+    scaler.set_size(v.scale, v.width, v.height);
+    scaler.forget_rows();
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    int built = -1;
     for (int y = y0; y < y1; ++y) {
-        const int source_y = (y - v.y) / v.scale;
-        if (source_y != built) {
-            // Each source row is widened once and copied to its scale rows.
-            const std::uint8_t* src =
-                &frame.pixels[static_cast<std::size_t>(source_y * Frame::width)];
-            std::uint32_t* out = row.data();
-            for (int x = 0; x < Frame::width; ++x) {
-                const std::uint32_t c = colours[src[x] & 15];
-                for (int k = 0; k < v.scale; ++k) {
-                    *out++ = c;
-                }
-            }
-            built = source_y;
-        }
+        const std::uint32_t* row = scaler.row(frame, colours, y - v.y);
         std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + x0 * 4,
-                    row.data() + (x0 - v.x), static_cast<std::size_t>(x1 - x0) * 4);
+                    row + (x0 - v.x), static_cast<std::size_t>(x1 - x0) * 4);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
@@ -216,9 +215,11 @@ bool SdlWindow::present(const Frame& frame) {
 }
 
 void SdlWindow::paint(const Frame& frame, SDL_Surface* surface) {
-    viewport_ = picture_viewport(surface->w, surface->h);
-    if (surface->format->BytesPerPixel == 4) {
-        paint_32(frame, viewport_, surface, row_);
+    const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    viewport_ = full_screen ? full_screen_viewport(surface->w, surface->h)
+                            : picture_viewport(surface->w, surface->h);
+    if (has_byte_channels(surface->format)) {
+        paint_32(frame, viewport_, surface, scaler_);
         return;
     }
     // Other pixel formats: paint in 32 bits and let SDL convert.
@@ -227,7 +228,7 @@ void SdlWindow::paint(const Frame& frame, SDL_Surface* surface) {
     if (scratch == nullptr) {
         return;
     }
-    paint_32(frame, viewport_, scratch, row_);
+    paint_32(frame, viewport_, scratch, scaler_);
     SDL_BlitSurface(scratch, nullptr, surface, nullptr);
     SDL_FreeSurface(scratch);
 }

@@ -1,8 +1,11 @@
 // The game's window: the 640 x 480 picture at a whole-number scale, centred on black, painted
-// into the window surface (no GPU renderer) and presented only when it changed.
+// into the window surface (no GPU renderer) and presented only when it changed. In full screen
+// the picture fills the screen's height (or width) where a whole scale would leave wide
+// borders, scaled sharp.
 #pragma once
 
 #include "host/frame.hpp"
+#include "host/sdl/sharp_scaling.hpp"
 #include "host/sdl/window_scale.hpp"
 
 #include <SDL_video.h>
@@ -49,7 +52,7 @@ private:
     bool dirty_ = true;
     std::uint64_t generation_ = 0;
     Viewport viewport_{};
-    std::vector<std::uint32_t> row_;
+    SharpScaler scaler_;
     WindowBorders placed_with_{};
     std::uint64_t shown_at_ = 0;
     bool following_frame_ = true;

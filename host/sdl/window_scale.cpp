@@ -38,4 +38,25 @@ Viewport picture_viewport(int area_width, int area_height) {
     return v;
 }
 
+Viewport full_screen_viewport(int area_width, int area_height) {
+    const Viewport whole = picture_viewport(area_width, area_height);
+    // The largest 4:3 picture: the full height, or the full width where the screen is narrower.
+    int width = area_height * Frame::width / Frame::height;
+    int height = area_height;
+    if (width > area_width) {
+        width = area_width;
+        height = area_width * Frame::height / Frame::width;
+    }
+    if (width <= Frame::width || whole.width * 100 >= width * 96) {
+        return whole;
+    }
+    Viewport v;
+    v.scale = whole.scale;
+    v.width = width;
+    v.height = height;
+    v.x = (area_width - width) / 2;
+    v.y = (area_height - height) / 2;
+    return v;
+}
+
 } // namespace zv::host

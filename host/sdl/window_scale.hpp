@@ -37,8 +37,9 @@ struct WindowPlacement {
 WindowPlacement first_window_placement(ScreenArea desktop, ScreenArea usable,
                                        WindowBorders borders);
 
-// The picture's place in a drawing area: the largest whole scale that fits (at least 1),
-// centred. The offsets are negative when even scale 1 does not fit.
+// The picture's place in a drawing area. `scale` is the whole factor of its nearest-neighbour
+// step; when width and height are larger than 640 and 480 times it, the rest is filtered
+// linearly (sharp scaling).
 struct Viewport {
     int scale = 1;
     int x = 0;
@@ -47,6 +48,13 @@ struct Viewport {
     int height = 480;
 };
 
+// In the window: the largest whole scale that fits (at least 1), centred. The offsets are
+// negative when even scale 1 does not fit.
 Viewport picture_viewport(int area_width, int area_height);
+
+// In full screen: the largest whole scale where it comes within 4 % of the largest 4:3 picture
+// that fits, otherwise that 4:3 picture, drawn sharp; centred. On a screen smaller than the
+// picture, as in the window.
+Viewport full_screen_viewport(int area_width, int area_height);
 
 } // namespace zv::host

@@ -20,16 +20,19 @@ void zv_page_sleep(double milliseconds);
 double zv_page_now();
 // Local time: month, day, year and milliseconds since midnight.
 void zv_page_local_time(int* month, int* day, int* year, double* milliseconds);
-// The test settings: the clock tick at the start (-1: the real clock) and the date (0: today's).
+// The test settings: the clock tick at the start (-1: the real clock), whether that virtual
+// clock's waits take their time (1) or end at once (0), and the date (0: today's).
 double zv_page_start_tick();
+int zv_page_paced();
 int zv_page_date(int* month, int* day, int* year);
 void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, double now);
 void zv_page_close_display();
 void zv_page_report_error(const char* text);
 // The printed text for speech (host.hpp's Speech): kind 0 an ended line, 1 a prompt, 2 a clear,
-// 3 an echo of the name being typed; `stops` 1 when the player's key caused it; `screen` what
-// switching speech on or hearing the screen again reads now (UTF-8, one line a line).
-void zv_page_say(int kind, const char* text, int stops, const char* screen);
+// 3 an echo of the name being typed, 4 a cue; `stops` 1 when the player's key caused it; `screen` what
+// switching speech on or hearing the screen again reads now (UTF-8, one line a line); `printed`
+// the text as on the screen, for the large text.
+void zv_page_say(int kind, const char* text, int stops, const char* screen, const char* printed);
 // How far the page's speech has been heard (host.hpp's SpeechProgress): 0 not by ear, 1 by the
 // page's voice, which reports ends (`said_at` the page's clock when all of it had been said, -1
 // while some is still being said), 2 by a screen reader, whose end cannot be known.
@@ -39,8 +42,26 @@ void zv_page_line_text(const char* text);
 void zv_page_records_changed();
 void zv_page_ended(int status);
 
-// RECORDS.TXT in the site's storage, as a file: each returns 0 or an error number.
-int zv_records_open(int* created); // waits
+// A bank file of the player's own that the page holds (chosen with "Preguntas propias", or named
+// by ?banco= before the game starts): 1 when one waits to be taken. zv_page_start_bank_asked()
+// says whether the page was asked for one at its start; zv_page_start_bank() waits until the
+// page has it, fetched or refused.
+int zv_page_bank_waiting();
+int zv_page_start_bank_asked();
+int zv_page_start_bank(); // waits
+// The waiting bank: its bytes' length and its refusal (-1 when its bytes were read, else a
+// host::BankFileRefusal), then its name (UTF-8, cut to `name_size` - 1 bytes) and bytes; taking it
+// lets the page go of it.
+int zv_page_bank_length();
+int zv_page_bank_refusal();
+void zv_page_take_bank(char* name, int name_size, char* bytes);
+// A bank taken from the page could not be played: the page shows the report (UTF-8, two
+// lines).
+void zv_page_refused_bank(const char* report);
+
+// A records file in the site's storage (RECORDS.TXT, or a bank's, by name), as a file: each
+// returns 0 or an error number.
+int zv_records_open(const char* name, int* created); // waits
 double zv_records_size();
 int zv_records_read(double offset, char* bytes, int length); // the count read
 // Each change is stored at once (waits); flush has nothing left to store.

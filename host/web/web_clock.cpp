@@ -18,15 +18,19 @@ double milliseconds_of_queue_ticks(QueueTicks ticks) {
 }
 
 WebClock WebClock::following(QueueTicks start, double start_ms) {
-    return {start, start_ms, false};
+    return {start, start_ms, Kind::following};
 }
 
-WebClock WebClock::virtual_from(QueueTicks start, double start_ms) {
-    return {start, start_ms, true};
+WebClock WebClock::paced_from(QueueTicks start, double start_ms) {
+    return {start, start_ms, Kind::paced};
+}
+
+WebClock WebClock::unpaced_from(QueueTicks start) {
+    return {start, 0.0, Kind::unpaced};
 }
 
 QueueTicks WebClock::now(double now_ms) const {
-    if (virtual_) {
+    if (is_virtual()) {
         return start_;
     }
     return start_ + queue_ticks_of_milliseconds(now_ms - start_ms_);
@@ -34,10 +38,10 @@ QueueTicks WebClock::now(double now_ms) const {
 
 double WebClock::milliseconds_until(QueueTicks until, double now_ms) const {
     const QueueTicks current = now(now_ms);
-    if (until <= current) {
+    if (until <= current || kind_ == Kind::unpaced) {
         return 0.0;
     }
-    if (virtual_) {
+    if (kind_ == Kind::paced) {
         // `start_ms_` is when the virtual clock should have reached `start_`.
         const double wait = milliseconds_of_queue_ticks(until - current);
         if (now_ms - start_ms_ > virtual_catch_up_ms) {
@@ -50,7 +54,11 @@ double WebClock::milliseconds_until(QueueTicks until, double now_ms) const {
 }
 
 void WebClock::reach(QueueTicks until, double now_ms) {
-    if (!virtual_ || until <= start_) {
+    if (!is_virtual() || until <= start_) {
+        return;
+    }
+    if (kind_ == Kind::unpaced) {
+        start_ = until;
         return;
     }
     const double due = start_ms_ + milliseconds_of_queue_ticks(until - start_);

@@ -21,8 +21,9 @@ constexpr auto picture_size = static_cast<std::size_t>(Frame::width * Frame::hei
 WebClock start_clock() {
     const double start_tick = zv_page_start_tick();
     if (start_tick >= 0) {
-        return WebClock::virtual_from(
-            static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick, zv_page_now());
+        const auto start = static_cast<QueueTicks>(start_tick) * queue_ticks_per_clock_tick;
+        return zv_page_paced() != 0 ? WebClock::paced_from(start, zv_page_now())
+                                    : WebClock::unpaced_from(start);
     }
     int month = 0;
     int day = 0;
@@ -35,8 +36,11 @@ WebClock start_clock() {
 
 } // namespace
 
-WebHost::WebHost()
-    : clock_(start_clock()), run_ahead_(clock_.is_virtual() ? 0 : RunAhead::default_lead),
+WebHost::WebHost() : WebHost(start_clock()) {}
+
+// Sound waits end early only on the real clock; the virtual one keeps the replay's timing.
+WebHost::WebHost(WebClock clock)
+    : RealTimeHost(clock.is_virtual() ? 0 : RunAhead::default_lead), clock_(clock),
       picture_(new std::uint32_t[picture_size]) {
     // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -48,16 +52,6 @@ WebHost::WebHost()
 
 QueueTicks WebHost::real_now() {
     return clock_.now(zv_page_now());
-}
-
-QueueTicks WebHost::now() {
-    return run_ahead_.now(real_now());
-}
-
-void WebHost::show(const Frame& frame) {
-    if (const Frame* picture = run_ahead_.picture(frame, real_now())) {
-        present(*picture);
-    }
 }
 
 void WebHost::present(const Frame& frame) {
@@ -72,81 +66,56 @@ void WebHost::present(const Frame& frame) {
     presented_generation_ = frame.generation;
 }
 
-void WebHost::take_input() {
+bool WebHost::take_input() {
+    bool any = false;
     std::array<char, 256> buffer{};
-    for (;;) {
+    for (;; any = true) {
         const int kind = zv_page_take_input(buffer.data(), static_cast<int>(buffer.size()));
         if (kind == 0) {
-            return;
+            return any;
         }
         const std::string_view text(buffer.data());
         if (kind == 1) {
             for (const KeyEvent& key : keys_of_typed_text(text)) {
-                keys_.push_back(key);
+                add_key(key);
             }
         } else if (const auto key = key_of_dom_name(text)) {
-            keys_.push_back(*key);
+            add_key(*key);
         }
     }
 }
 
-std::optional<KeyEvent> WebHost::read_key(KeyReader reader, const Frame& frame) {
-    // Keys are read on the real clock: it catches up with the game first.
-    wait_until(run_ahead_.caught_up_at(), frame, state_sound);
-    ++reads_;
-    zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
-    if (reader == KeyReader::line) {
-        show_line_text(frame);
+bool WebHost::take_events_until(std::optional<QueueTicks> deadline) {
+    if (take_input()) {
+        return true;
     }
-    for (;;) {
-        take_input();
-        if (!keys_.empty()) {
-            const KeyEvent key = keys_.front();
-            keys_.pop_front();
-            return key;
-        }
-        show(frame);
+    if (!deadline) {
         zv_page_wait_for_input(-1);
+        take_input();
+        return true;
     }
-}
-
-bool WebHost::wait_until(QueueTicks until, const Frame& frame, int state) {
-    bool waited = false;
-    for (;;) {
-        // Also when the wait ends at once: shown now or, the game being ahead, at its time.
-        show(frame);
-        const double now_ms = zv_page_now();
-        const double left = clock_.milliseconds_until(until, now_ms);
-        if (left <= 0) {
-            clock_.reach(until, now_ms); // a virtual clock behind its pace makes up here
-            return true;
-        }
-        if (!waited) {
-            zv_page_set_state(state, 0);
-            waited = true;
-        }
-        double sleep = left;
-        if (const auto due = run_ahead_.next_picture_due()) {
-            sleep = std::min(sleep, std::max(1.0, clock_.milliseconds_until(*due, now_ms)));
-        }
-        // Whole milliseconds, rounded up, so that the wait never ends just short of `until`.
-        zv_page_sleep(std::ceil(sleep));
-        if (sleep >= left) {
-            clock_.reach(until, zv_page_now());
-        }
+    const double now_ms = zv_page_now();
+    const double left = clock_.milliseconds_until(*deadline, now_ms);
+    if (left <= 0) {
+        clock_.reach(*deadline, now_ms); // a virtual clock behind its pace makes up here
+        return true;
     }
-}
-
-bool WebHost::wait_for_sound(QueueTicks until, const Frame& frame) {
-    if (!wait_until(run_ahead_.sound_wait_end(until), frame, state_sound)) {
-        return false;
-    }
-    run_ahead_.reached(until);
+    // Whole milliseconds, rounded up, so that the wait never ends just short of `deadline`.
+    zv_page_sleep(std::ceil(left));
+    clock_.reach(*deadline, zv_page_now());
     return true;
 }
 
-bool WebHost::sleep_until(QueueTicks until, const Frame& frame) {
-    return wait_until(std::max(until, run_ahead_.caught_up_at()), frame, state_sleep);
+void WebHost::wait_begins(Wait reason) {
+    zv_page_set_state(reason == Wait::sleep ? state_sleep : state_sound, 0);
+}
+
+void WebHost::key_read_begins(KeyReader reader) {
+    ++reads_;
+    zv_page_set_state(reader == KeyReader::line ? state_line : state_key, reads_);
+    if (reader == KeyReader::line && shown() != nullptr) {
+        show_line_text(*shown());
+    }
 }
 
 void WebHost::play(const SoundEntry& entry) {
@@ -165,11 +134,40 @@ Date WebHost::today() {
     return date;
 }
 
-std::optional<RecordsFailure> WebHost::append_records_line(std::string_view line) {
-    WebRecordsFile file;
+std::optional<RecordsFailure> WebHost::append_records_line(std::string_view file_name,
+                                                           std::string_view line) {
+    if (!plain_records_file_name(file_name)) {
+        return RecordsFailure{error_access_refused, RecordsStep::open};
+    }
+    WebRecordsFile file(file_name);
     const auto failure = host::append_records_line(file, line);
     zv_page_records_changed();
     return failure;
+}
+
+bool WebHost::bank_given() {
+    return zv_page_bank_waiting() != 0;
+}
+
+std::optional<BankFile> WebHost::take_given_bank() {
+    if (zv_page_bank_waiting() == 0) {
+        return std::nullopt;
+    }
+    BankFile file;
+    const int refusal = zv_page_bank_refusal();
+    file.bytes.resize(static_cast<std::size_t>(std::max(zv_page_bank_length(), 0)));
+    std::array<char, 512> name{};
+    zv_page_take_bank(name.data(), static_cast<int>(name.size()), file.bytes.data());
+    file.name = name.data();
+    if (refusal >= 0) {
+        file.bytes.clear();
+        file.refusal = static_cast<BankFileRefusal>(refusal);
+    }
+    return file;
+}
+
+void WebHost::report_refused_bank(std::string_view report) {
+    zv_page_refused_bank(std::string(report).c_str());
 }
 
 void WebHost::close_display() {
@@ -197,7 +195,8 @@ void WebHost::show_line_text(const Frame& frame) {
 
 void WebHost::say(const Speech& speech) {
     zv_page_say(static_cast<int>(speech.kind), std::string(speech.text).c_str(),
-                speech.stops ? 1 : 0, std::string(speech.screen).c_str());
+                speech.stops ? 1 : 0, std::string(speech.screen).c_str(),
+                std::string(speech.printed).c_str());
 }
 
 SpeechProgress WebHost::speech_progress() {

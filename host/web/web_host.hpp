@@ -3,8 +3,7 @@
 // back its thread until a key comes or the time is up, and nothing runs meanwhile.
 #pragma once
 
-#include "host/host.hpp"
-#include "host/run_ahead.hpp"
+#include "host/real_time_host.hpp"
 #include "host/web/web_clock.hpp"
 
 #include <array>
@@ -15,18 +14,19 @@
 
 namespace zv::host {
 
-class WebHost final : public Host {
+class WebHost final : public RealTimeHost {
 public:
     // Takes the clock and the date from the page (or its test settings).
     WebHost();
 
-    QueueTicks now() override;
-    std::optional<KeyEvent> read_key(KeyReader reader, const Frame& frame) override;
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override;
-    bool sleep_until(QueueTicks until, const Frame& frame) override;
     void play(const SoundEntry& entry) override;
     Date today() override;
-    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
+                                                      std::string_view line) override;
+    // The bank the player chose on the page, or the one the page was asked for at its start.
+    std::optional<BankFile> take_given_bank() override;
+    // Shows the report on the page, beside its "Preguntas propias".
+    void report_refused_bank(std::string_view report) override;
     void close_display() override;
     // Shows the report on the page.
     void report_error(std::string_view report) override;
@@ -36,25 +36,29 @@ public:
     SpeechProgress speech_progress() override;
 
 private:
-    // The page's clock, without the run-ahead.
-    QueueTicks real_now();
-    // Shows `frame`, or what RunAhead says is due of the pictures handed over before it.
-    void show(const Frame& frame);
-    void present(const Frame& frame);
+    explicit WebHost(WebClock clock);
+
+    // The page's clock.
+    QueueTicks real_now() override;
+    // The page's input; the page never closes.
+    bool take_events_until(std::optional<QueueTicks> deadline) override;
+    void present(const Frame& frame) override;
+    // The page's test hooks learn what the game waits for.
+    void wait_begins(Wait reason) override;
+    void key_read_begins(KeyReader reader) override;
+    // The page holds a bank the player chose.
+    bool bank_given() override;
+
     void show_line_text(const Frame& frame);
-    void take_input();
-    // Waits until the page's clock reaches `until`.
-    bool wait_until(QueueTicks until, const Frame& frame, int state);
+    // False when there was none.
+    bool take_input();
 
     WebClock clock_;
-    // Sound waits end early only on the real clock; the virtual one keeps the replay's timing.
-    RunAhead run_ahead_;
     bool fixed_date_ = false;
     Date date_;
     std::array<std::uint32_t, 16> colours_{}; // RGBA in memory order
     // The frame as the canvas's RGBA pixels; left unset until the first picture fills it.
     std::unique_ptr<std::uint32_t[]> picture_;
-    std::deque<KeyEvent> keys_;
     int reads_ = 0;
     bool presented_ = false;
     std::uint64_t presented_generation_ = 0;

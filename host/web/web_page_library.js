@@ -35,6 +35,9 @@ mergeInto(LibraryManager.library, {
   zv_page_start_tick: function () {
     return zvPage.startTick();
   },
+  zv_page_paced: function () {
+    return zvPage.paced() ? 1 : 0;
+  },
   zv_page_date: function (month, day, year) {
     const date = zvPage.date();
     if (!date) {
@@ -54,9 +57,9 @@ mergeInto(LibraryManager.library, {
   zv_page_report_error: function (text) {
     zvPage.reportError(UTF8ToString(text));
   },
-  zv_page_say: function (kind, text, stops, screen) {
+  zv_page_say: function (kind, text, stops, screen, printed) {
     zvPage.say(['line', 'prompt', 'clear', 'echo', 'cue'][kind], UTF8ToString(text), stops !== 0,
-      UTF8ToString(screen));
+      UTF8ToString(screen), UTF8ToString(printed));
   },
   zv_page_speech_progress: function (saidAt) {
     const progress = zvPage.speechProgress();
@@ -73,9 +76,35 @@ mergeInto(LibraryManager.library, {
     zvPage.ended(status);
   },
 
-  zv_records_open: function (created) {
+  zv_page_bank_waiting: function () {
+    return zvPage.banks.waiting() ? 1 : 0;
+  },
+  zv_page_start_bank_asked: function () {
+    return zvPage.banks.startAsked() ? 1 : 0;
+  },
+  zv_page_start_bank: function () {
+    return Asyncify.handleAsync(async () => ((await zvPage.banks.startBank()) ? 1 : 0));
+  },
+  zv_page_bank_length: function () {
+    return zvPage.banks.waiting().bytes.length;
+  },
+  zv_page_bank_refusal: function () {
+    const refusal = zvPage.banks.waiting().refusal;
+    return refusal === null ? -1 : refusal;
+  },
+  zv_page_take_bank: function (name, nameSize, bytes) {
+    const bank = zvPage.banks.take();
+    stringToUTF8(bank.name, name, nameSize);
+    HEAPU8.set(bank.bytes, bytes);
+  },
+  zv_page_refused_bank: function (report) {
+    zvPage.banks.refused(UTF8ToString(report));
+  },
+
+  zv_records_open: function (name, created) {
+    const fileName = UTF8ToString(name);
     return Asyncify.handleAsync(async () => {
-      const error = await zvPage.records.open();
+      const error = await zvPage.records.open(fileName);
       HEAP32[created >> 2] = zvPage.records.created ? 1 : 0;
       return error;
     });

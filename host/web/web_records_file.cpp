@@ -6,7 +6,7 @@ namespace zv::host {
 
 int WebRecordsFile::open(bool& created) {
     int made = 0;
-    const int error = zv_records_open(&made);
+    const int error = zv_records_open(name_.c_str(), &made);
     created = made != 0;
     return error;
 }

@@ -1,7 +1,7 @@
-// RECORDS.TXT in the site's storage (IndexedDB, through the page), with a lock that every tab
-// of the site shares. The bytes are read at open; each write, truncation or replacement is
-// stored at once, in one step that no kill can split, and flush has nothing left to do. The
-// page takes the lock (waiting for it) as it opens the file.
+// A records file (RECORDS.TXT, or a bank's) in the site's storage (IndexedDB, through the page),
+// with a lock on it that every tab of the site shares. The bytes are read at open; each write,
+// truncation or replacement is stored at once, in one step that no kill can split, and flush has
+// nothing left to do. The page takes the lock (waiting for it) as it opens the file.
 #pragma once
 
 #include "host/records_file.hpp"
@@ -10,6 +10,8 @@ namespace zv::host {
 
 class WebRecordsFile final : public RecordsFile {
 public:
+    explicit WebRecordsFile(std::string_view file_name = records_file_name) : name_(file_name) {}
+
     int open(bool& created) override;
     int try_lock() override { return 0; } // taken by open()
     bool replaced() override { return false; }
@@ -24,7 +26,10 @@ public:
     // Each change is one transaction of the store: nothing is ever left beside the file.
     void remove_leftovers() override {}
     void release() override;
-    std::string path() const override { return records_file_name; }
+    std::string path() const override { return name_; }
+
+private:
+    std::string name_;
 };
 
 } // namespace zv::host

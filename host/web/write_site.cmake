@@ -22,7 +22,7 @@ function(write_if_different path content)
 endfunction()
 
 file(MAKE_DIRECTORY ${SITE})
-set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js
+set(parts ${SOURCE}/audio.js ${SOURCE}/records.js ${SOURCE}/records-view.js ${SOURCE}/banks.js
     ${SOURCE}/speech.js ${SOURCE}/large-text.js ${SOURCE}/input.js ${SOURCE}/layout.js
     ${SOURCE}/releases.js)
 if(TEST_HOOKS)
@@ -47,15 +47,19 @@ foreach(file ${page_files})
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
 endforeach()
 file(MAKE_DIRECTORY ${SITE}/icons)
-set(icons)
-foreach(size 32 48 64 128 256)
-    file(COPY_FILE ${ICONS}/${size}x${size}.png ${SITE}/icons/${size}x${size}.png ONLY_IF_DIFFERENT)
-    list(APPEND icons icons/${size}x${size}.png)
+foreach(icon 32x32 48x48 64x64 128x128 192x192 256x256 512x512 maskable-192x192 maskable-512x512)
+    file(COPY_FILE ${ICONS}/${icon}.png ${SITE}/icons/${icon}.png ONLY_IF_DIFFERENT)
 endforeach()
+# Kept for offline play: the icons the page names (the tab's and the home screen's). The
+# manifest's are fetched by the browser when it installs the app, which needs the network anyway.
+set(icons icons/32x32.png icons/256x256.png)
 
 if(NOT PROJECT)
     get_filename_component(PROJECT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 endif()
+# The example bank of questions of one's own: ?banco=cine-de-los-noventa.txt plays it.
+file(COPY_FILE ${PROJECT}/data/banks/cine-de-los-noventa.txt ${SITE}/cine-de-los-noventa.txt
+     ONLY_IF_DIFFERENT)
 if(NOT RUNTIME_NOTICE)
     set(RUNTIME_NOTICE /usr/share/doc/emscripten/copyright)
 endif()
@@ -69,7 +73,7 @@ file(COPY_FILE ${PROJECT}/LICENSES/Terminus-OFL-1.1.txt ${SITE}/LICENSES/Terminu
 file(COPY_FILE ${RUNTIME_NOTICE} ${SITE}/LICENSES/emscripten.txt ONLY_IF_DIFFERENT)
 
 set(stored ./ ${page_files} zelvorantiquembrasol.js game-module.wasm synth.wasm
-    ${icons})
+    ${icons} cine-de-los-noventa.txt)
 set(digests)
 set(quoted)
 foreach(file ${stored})

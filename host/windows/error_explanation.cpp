@@ -47,6 +47,16 @@ constexpr Language english{
     "The game could not be recorded in RECORDS.TXT: ",
 };
 
+// `text` with the name of the records file written in the place of RECORDS.TXT.
+std::string naming(std::string_view text, std::string_view file_name) {
+    std::string named(text);
+    const std::string_view original = records_file_name;
+    if (const auto at = named.find(original); at != std::string::npos) {
+        named.replace(at, original.size(), file_name);
+    }
+    return named;
+}
+
 void append_paragraph(std::string& text, const Language& language,
                       const FailedRecordsWrite& write) {
     const Explanation* explanation = nullptr;
@@ -64,7 +74,7 @@ void append_paragraph(std::string& text, const Language& language,
         return;
     }
     text += "\n";
-    text += language.lead;
+    text += naming(language.lead, write.file_name);
     text += explanation->what;
     text += "\n";
     if (write.folder.empty()) {
@@ -75,15 +85,15 @@ void append_paragraph(std::string& text, const Language& language,
             if (write.folder.back() != '\\') {
                 text += '\\';
             }
-            text += records_file_name;
+            text += write.file_name;
         }
     }
     text += "\n";
-    text += explanation->what_to_do;
+    text += naming(explanation->what_to_do, write.file_name);
     text += "\n";
     // When the file could not be put back, the report's own second line says what it holds.
     if (write.failure.unrestored.empty()) {
-        text += explanation->outcome;
+        text += naming(explanation->outcome, write.file_name);
         text += "\n";
     }
 }

@@ -9,10 +9,12 @@
 namespace zv::host {
 
 // The records failure the box explains and the place it concerns: the Desktop folder (UTF-8,
-// empty when Windows names none) where RECORDS.TXT was to be written.
+// empty when Windows names none) where the records file (RECORDS.TXT, or a bank's) was to be
+// written.
 struct FailedRecordsWrite {
     RecordsFailure failure;
     std::string folder;
+    std::string file_name = records_file_name;
 };
 
 // The box's whole text: `report`, an empty line, the Spanish paragraph, an empty line and the

@@ -4,6 +4,8 @@
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/speech_setting.hpp"
+#include "host/windows/wide_text.hpp"
+#include "host/windows/windows_bank_file.hpp"
 #include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
@@ -13,21 +15,6 @@
 #include <string>
 
 namespace zv::host {
-
-namespace {
-
-std::string utf8(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                            length, nullptr, nullptr);
-    }
-    return out;
-}
-
-} // namespace
 
 WindowsHost::WindowsHost()
     : speech_setting_(user_speech_setting_file()),
@@ -57,20 +44,27 @@ SpeechProgress WindowsHost::speech_progress() {
     return {progress.hearing, time_line_at(*progress.said_to_end)};
 }
 
-std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view line) {
+std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view file_name,
+                                                               std::string_view line) {
     const auto folder = windows_desktop_folder();
-    if (!folder) {
-        const RecordsFailure failure{error_path_not_found, RecordsStep::open};
-        failed_write_ = FailedRecordsWrite{failure, {}};
+    if (!folder || !plain_records_file_name(file_name)) {
+        const RecordsFailure failure{folder ? error_access_refused : error_path_not_found,
+                                     RecordsStep::open};
+        failed_write_ = FailedRecordsWrite{failure, {}, std::string(file_name)};
         return failure;
     }
-    WindowsRecordsFile file(*folder);
+    WindowsRecordsFile file(*folder, file_name);
     RecordsLockWait wait(*this);
     const auto failure = host::append_records_line(file, line, wait);
     if (failure) {
-        failed_write_ = FailedRecordsWrite{*failure, utf8(folder->wstring())};
+        failed_write_ =
+            FailedRecordsWrite{*failure, utf8(folder->wstring()), std::string(file_name)};
     }
     return failure;
+}
+
+BankFile WindowsHost::read_dropped_file(const std::string& path) {
+    return load_windows_bank_file(path);
 }
 
 void WindowsHost::report_error(std::string_view report) {

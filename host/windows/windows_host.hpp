@@ -5,6 +5,7 @@
 
 #include "host/sdl/sdl_host.hpp"
 #include "host/speech/speech_channel.hpp"
+#include "host/windows/error_box.hpp"
 #include "host/windows/error_explanation.hpp"
 
 #include <filesystem>
@@ -19,7 +20,8 @@ public:
     // when Windows says a screen reader runs.
     WindowsHost();
 
-    std::optional<RecordsFailure> append_records_line(std::string_view line) override;
+    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
+                                                      std::string_view line) override;
     // The report line on standard error when the program has one; in a message box, the line
     // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
@@ -27,6 +29,9 @@ public:
     SpeechProgress speech_progress() override;
 
 private:
+    BankFile read_dropped_file(const std::string& path) override;
+    // In the message box of the program's errors.
+    void show_refusal(std::string_view report) override { show_error_box(report); }
     void toggle_speech() override;
     void repeat_speech() override { speech_.repeat(); }
 

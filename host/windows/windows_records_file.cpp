@@ -231,6 +231,8 @@ int records_error_number(unsigned long windows_error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:  // no folder can be found by that name
+    case ERROR_CANT_RESOLVE_FILENAME: // links that lead round in a circle lead nowhere
         return error_path_not_found;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
@@ -241,8 +243,9 @@ int records_error_number(unsigned long windows_error) {
     }
 }
 
-WindowsRecordsFile::WindowsRecordsFile(const std::filesystem::path& folder)
-    : folder_(folder), path_(folder / records_file_name) {}
+WindowsRecordsFile::WindowsRecordsFile(const std::filesystem::path& folder,
+                                       std::string_view file_name)
+    : folder_(folder), name_(file_name), path_(folder / wide(name_)) {}
 
 WindowsRecordsFile::~WindowsRecordsFile() {
     release();
@@ -358,7 +361,7 @@ int WindowsRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
         return error_access_refused; // a file of several names keeps them only if kept in place
     }
     const std::filesystem::path beside =
-        folder_ / wide(records_copy_name(GetCurrentProcessId(), windows_copy_ending));
+        folder_ / wide(records_copy_name(name_, GetCurrentProcessId(), windows_copy_ending));
     HANDLE copy = CreateFileW(beside.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) {
@@ -438,7 +441,8 @@ void WindowsRecordsFile::remove_leftovers() {
     }
     for (const std::wstring& name : names) {
         const auto text = ascii(name);
-        const auto process = text ? records_copy_process(*text, windows_copy_ending) : std::nullopt;
+        const auto process =
+            text ? records_copy_process(name_, *text, windows_copy_ending) : std::nullopt;
         // A copy under this game's number is an earlier process's: this one builds none now.
         if (process && (*process == GetCurrentProcessId() || !process_running(*process))) {
             remove_if_own_copy(folder_, *folder_path, name);

@@ -12,8 +12,9 @@ namespace zv::host {
 
 class WindowsRecordsFile final : public RecordsFile {
 public:
-    // The file RECORDS.TXT in `folder`.
-    explicit WindowsRecordsFile(const std::filesystem::path& folder);
+    // The file `file_name` (RECORDS.TXT, or a bank's records file) in `folder`.
+    explicit WindowsRecordsFile(const std::filesystem::path& folder,
+                                std::string_view file_name = records_file_name);
     ~WindowsRecordsFile() override;
     WindowsRecordsFile(const WindowsRecordsFile&) = delete;
     WindowsRecordsFile& operator=(const WindowsRecordsFile&) = delete;
@@ -38,6 +39,7 @@ private:
     void* handle() const { return data_ != nullptr ? data_ : lock_; }
 
     std::filesystem::path folder_;
+    std::string name_;
     std::filesystem::path path_;
     void* lock_ = nullptr; // a HANDLE; null when closed
     void* data_ = nullptr;

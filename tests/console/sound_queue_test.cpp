@@ -23,29 +23,27 @@ public:
     bool closed = false;
 
     QueueTicks now() override { return clock; }
-    std::optional<host::KeyEvent> read_key(host::KeyReader, const host::Frame&) override {
-        return std::nullopt;
-    }
-    bool wait_for_sound(QueueTicks until, const host::Frame&) override {
+    void show(const host::Frame&) override {}
+    std::optional<host::KeyEvent> read_key(host::KeyReader) override { return std::nullopt; }
+    bool wait_for_sound(QueueTicks until) override {
         sound_waits.push_back(until);
         clock = std::max(clock, until);
         return !closed;
     }
-    bool sleep_until(QueueTicks until, const host::Frame&) override {
+    bool sleep_until(QueueTicks until) override {
         sleeps.push_back(until);
         clock = std::max(clock, until);
         return !closed;
     }
     void play(const SoundEntry& entry) override { entries.push_back(entry); }
     host::Date today() override { return {}; }
-    std::optional<host::RecordsFailure> append_records_line(std::string_view) override {
+    std::optional<host::RecordsFailure> append_records_line(std::string_view,
+                                                            std::string_view) override {
         return std::nullopt;
     }
     void close_display() override {}
     void report_error(std::string_view) override {}
 };
-
-const host::Frame frame{};
 
 // An entry as {start, divisor, sound ticks, silent ticks}, for comparing.
 using Row = std::array<QueueTicks, 4>;
@@ -66,12 +64,12 @@ TEST(SoundQueue, EntriesFollowBackToBack) {
     FakeHost host;
     host.clock = 1000;
     SoundQueue queue(host);
-    queue.add({500, 90, 10}, frame);
-    queue.add({0, 0, 50}, frame);
+    queue.add({500, 90, 10});
+    queue.add({0, 0, 50});
     host.clock = 1120; // the first has ended, the pause sounds
-    queue.add({600, 20, 5}, frame);
+    queue.add({600, 20, 5});
     host.clock = 5000; // all over: the next starts when added
-    queue.add({700, 8, 0}, frame);
+    queue.add({700, 8, 0});
 
     const std::vector<QueueTicks> starts = {1000, 1100, 1150, 5000};
     ASSERT_EQ(host.entries.size(), starts.size());
@@ -89,7 +87,7 @@ TEST(SoundQueue, FullQueueWaitsForTheOldestToStart) {
     SoundQueue queue(host);
     // The first entry sounds at once; 32 more wait; each further one waits for a start.
     for (int i = 0; i < 40; ++i) {
-        queue.add({1000, 90, 10}, frame);
+        queue.add({1000, 90, 10});
     }
     const std::vector<QueueTicks> expected = {164, 264, 364, 464, 564, 664, 764};
     EXPECT_EQ(host.sound_waits, expected);
@@ -109,9 +107,9 @@ TEST(SoundQueue, ForegroundReturnsWithTenTicksLeft) {
         FakeHost host;
         host.clock = 100;
         SoundQueue queue(host);
-        queue.add({1000, 90, 10}, frame);
-        queue.add(c.last, frame);
-        queue.wait_foreground(frame);
+        queue.add({1000, 90, 10});
+        queue.add(c.last);
+        queue.wait_foreground();
         EXPECT_EQ(host.sound_waits, (std::vector<QueueTicks>{c.until}));
         EXPECT_EQ(host.clock, c.until);
     }
@@ -120,10 +118,10 @@ TEST(SoundQueue, ForegroundReturnsWithTenTicksLeft) {
 TEST(SoundQueue, ForegroundWithNothingLeftDoesNotWait) {
     FakeHost host;
     SoundQueue queue(host);
-    queue.wait_foreground(frame);
-    queue.add({1000, 90, 10}, frame);
+    queue.wait_foreground();
+    queue.add({1000, 90, 10});
     host.clock = 95;
-    queue.wait_foreground(frame);
+    queue.wait_foreground();
     EXPECT_TRUE(host.sound_waits.empty());
 }
 
@@ -132,7 +130,7 @@ TEST(SoundQueue, ClockTickWaitCountsFromTheCurrentTick) {
         FakeHost host;
         host.clock = start;
         SoundQueue queue(host);
-        queue.wait_clock_ticks(8, frame);
+        queue.wait_clock_ticks(8);
         EXPECT_EQ(host.sound_waits, (std::vector<QueueTicks>{(31 + 8) * 32})) << start;
     }
 }
@@ -140,15 +138,15 @@ TEST(SoundQueue, ClockTickWaitCountsFromTheCurrentTick) {
 TEST(SoundQueue, PlayOutSleepsToTheEnd) {
     FakeHost host;
     SoundQueue queue(host);
-    queue.play_out(frame);
+    queue.play_out();
     EXPECT_TRUE(host.sleeps.empty());
     host.clock = 40;
-    queue.add({1000, 90, 10}, frame);
-    queue.add({0, 0, 30}, frame);
-    queue.play_out(frame);
+    queue.add({1000, 90, 10});
+    queue.add({0, 0, 30});
+    queue.play_out();
     EXPECT_EQ(host.sleeps, (std::vector<QueueTicks>{170}));
     EXPECT_TRUE(host.sound_waits.empty());
-    queue.play_out(frame); // already over
+    queue.play_out(); // already over
     EXPECT_EQ(host.sleeps.size(), 1u);
 }
 
@@ -157,12 +155,12 @@ TEST(SoundQueue, ClosedHostThrows) {
     host.closed = true;
     SoundQueue queue(host);
     for (std::size_t i = 0; i < SoundQueue::capacity + 1; ++i) {
-        queue.add({1000, 90, 10}, frame);
+        queue.add({1000, 90, 10});
     }
-    EXPECT_THROW(queue.add({1000, 90, 10}, frame), HostClosed);
-    EXPECT_THROW(queue.wait_foreground(frame), HostClosed);
-    EXPECT_THROW(queue.play_out(frame), HostClosed);
-    EXPECT_THROW(queue.wait_clock_ticks(8, frame), HostClosed);
+    EXPECT_THROW(queue.add({1000, 90, 10}), HostClosed);
+    EXPECT_THROW(queue.wait_foreground(), HostClosed);
+    EXPECT_THROW(queue.play_out(), HostClosed);
+    EXPECT_THROW(queue.wait_clock_ticks(8), HostClosed);
 }
 
 TEST(MusicPlayer, StartsInForegroundAtTempo120) {
@@ -176,14 +174,14 @@ TEST(MusicPlayer, ForegroundStringWaitsForItsNotes) {
     host.clock = 500;
     MusicPlayer player(host);
     const MusicVariable variables[] = {{"note", "D"}};
-    player.play("L10", variables, frame);
-    player.play("O 0", variables, frame);
+    player.play("L10", variables);
+    player.play("O 0", variables);
     EXPECT_TRUE(host.sound_waits.empty());
-    player.play("Xnote;", variables, frame);
+    player.play("Xnote;", variables);
     EXPECT_EQ(rows(host.entries), (std::vector<Row>{{500, 16070, 102, 14}}));
     EXPECT_EQ(host.sound_waits, (std::vector<QueueTicks>{500 + 116 - 10}));
-    player.play("O 1", variables, frame);
-    player.play("Xnote;", variables, frame);
+    player.play("O 1", variables);
+    player.play("Xnote;", variables);
     EXPECT_EQ(row(host.entries.back()), (Row{616, 8035, 102, 14}));
     EXPECT_EQ(host.sound_waits.back(), 616 + 116 - 10);
 }
@@ -192,7 +190,7 @@ TEST(MusicPlayer, FanfareSwitchesToBackgroundForGood) {
     FakeHost host;
     host.clock = 3200;
     MusicPlayer player(host);
-    player.play("MBT180o2P2P8L8GGGL2E-P24P8L8FFFL2D", {}, frame);
+    player.play("MBT180o2P2P8L8GGGL2E-P24P8L8FFFL2D", {});
     EXPECT_TRUE(host.sound_waits.empty());
     ASSERT_EQ(host.entries.size(), 12u);
     EXPECT_EQ(row(host.entries.back()), (Row{3200 + 1972 - 388, 4017, 340, 48}));
@@ -202,9 +200,9 @@ TEST(MusicPlayer, FanfareSwitchesToBackgroundForGood) {
 
     // A feedback figure afterwards queues behind the fanfare and returns at once.
     const MusicVariable variables[] = {{"note", "A"}};
-    player.play("L12", variables, frame);
-    player.play("O 0", variables, frame);
-    player.play("Xnote;", variables, frame);
+    player.play("L12", variables);
+    player.play("O 0", variables);
+    player.play("Xnote;", variables);
     EXPECT_TRUE(host.sound_waits.empty());
     EXPECT_EQ(row(host.entries.back()), (Row{3200 + 1972, 10847, 56, 8}));
 }
@@ -216,7 +214,7 @@ TEST(MusicPlayer, BackgroundStringWaitsOnlyForRoom) {
     for (int i = 0; i < 40; ++i) {
         forty += "C";
     }
-    player.play(forty, {}, frame);
+    player.play(forty, {});
     // L8 at T120: 145 ticks a note; notes 34 to 40 each wait for one more start.
     const std::vector<QueueTicks> expected = {145, 290, 435, 580, 725, 870, 1015};
     EXPECT_EQ(host.sound_waits, expected);
@@ -228,17 +226,17 @@ TEST(MusicPlayer, BeepWaitsEightClockTicksInEitherMode) {
     FakeHost host;
     host.clock = 1000;
     MusicPlayer player(host);
-    player.beep(frame);
+    player.beep();
     EXPECT_EQ(rows(host.entries), (std::vector<Row>{{1000, 1492, 144, 0}}));
     EXPECT_EQ(host.sound_waits, (std::vector<QueueTicks>{39 * 32}));
 
     // In the background, behind a queued tune: the beep follows it, the wait starts now.
-    player.play("MBT120L1CC", {}, frame);
+    player.play("MBT120L1CC", {});
     EXPECT_EQ(host.entries.back().start, 1248 + 1165);
-    player.beep(frame);
+    player.beep();
     EXPECT_EQ(row(host.entries.back()), (Row{1248 + 2 * 1165, 1492, 144, 0}));
     EXPECT_EQ(host.sound_waits.back(), (1248 / 32 + 8) * 32);
-    player.play_out(frame);
+    player.play_out();
     EXPECT_EQ(host.sleeps, (std::vector<QueueTicks>{1248 + 2 * 1165 + 144}));
 }
 
@@ -249,7 +247,7 @@ TEST(MusicPlayer, RejectedStringQueuesNothingAndKeepsTheState) {
     const MusicState before = player.state();
     for (const char* text : {"MBT180O2CDEQ", "T31", "O7", "L0", "L65", "CXnope;", "MLCX"}) {
         try {
-            player.play(text, variables, frame);
+            player.play(text, variables);
             ADD_FAILURE() << text << " accepted";
         } catch (const MusicRejected& rejected) {
             EXPECT_FALSE(rejected.error.reason.empty());

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Closing the window at each kind of screen, and SIGINT and SIGTERM, end the game at once with
 # status 0; the records file is untouched unless its line was already written.
+#   host_faults_test.sh screens|records_lock|tune|fanfare_cut
+# screens and records_lock play on the game's test clock (ZV_TEST_START_TICK): their games reach
+# the name prompt in seconds. tune and fanfare_cut end the game in the middle of a wait for
+# sound, which only the real clock makes last: the verdict's tune, and the fanfare playing out
+# after a records failure at the end of a whole game.
 . "$(dirname "$0")/lib.sh"
+group=${1:?which cases: screens, records_lock, tune or fanfare_cut}
+case $group in
+screens | records_lock) export ZV_TEST_START_TICK=786520 ;;
+tune | fanfare_cut) ;;
+*) fail "no group of cases $group" ;;
+esac
 start_xvfb 1600x1200
 TEST_HOME="$WORK/home"
 mkdir -p "$TEST_HOME/Desktop"
@@ -34,83 +45,97 @@ to_score_line() {
     sleep 0.5
 }
 
-rm -f "$records"
-start_game
-end_game close "title screen"
-start_game
-end_game INT "title screen"
-start_game
-keys x
-sleep 0.3
-end_game close "question screen"
-start_game
-keys x
-sleep 0.3
-end_game TERM "question screen"
-start_game
-keys x 1
-sleep 0.3
-end_game close "verdict while its tune plays"
-start_game
-to_score_line
-end_game close "score line"
-start_game
-to_score_line
-keys x x
-sleep 0.3
-end_game close "replay prompt"
-start_game
-to_score_line
-keys x x j
-sleep 0.3
-end_game close "goodbye screen"
-[ ! -e "$records" ] || fail "a records file was written"
+case $group in
+screens)
+    rm -f "$records"
+    start_game
+    end_game close "title screen"
+    start_game
+    end_game INT "title screen"
+    start_game
+    keys x
+    sleep 0.3
+    end_game close "question screen"
+    start_game
+    keys x
+    sleep 0.3
+    end_game TERM "question screen"
+    start_game
+    to_score_line
+    end_game close "score line"
+    start_game
+    to_score_line
+    keys x x
+    sleep 0.3
+    end_game close "replay prompt"
+    start_game
+    to_score_line
+    keys x x j
+    sleep 0.3
+    end_game close "goodbye screen"
+    [ ! -e "$records" ] || fail "a records file was written"
 
-start_game
-play_to_name_prompt
-keys A n a
-sleep 0.2
-end_game close "name prompt"
-[ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
-
-start_game
-play_to_name_prompt
-keys E v a Return x
-sleep 0.3
-end_game close "credits"
-lines=$(wc -l <"$records")
-[ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
-grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
-
-# Another program holds the records file's lock: the game waits for it after the name, and a
-# window close or SIGTERM meanwhile ends it at once with status 0, nothing written.
-printf '"Old",150,"01-01-1995"\r\n' >"$records"
-for how in close TERM; do
-    flock "$records" sleep 60 &
-    holder=$!
     start_game
     play_to_name_prompt
-    keys E v a Return
-    sleep 0.5
-    end_game "$how" "waiting for the records lock"
-    kill "$holder"
-    wait "$holder" 2>/dev/null || true
-    [ "$(cat "$records")" = $'"Old",150,"01-01-1995"\r' ] || fail "the held file changed: $(cat "$records")"
-done
+    keys A n a
+    sleep 0.2
+    end_game close "name prompt"
+    [ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
 
-# A records failure (no desktop folder) whose fanfare is cut by a signal while it plays out: the
-# report is still printed and the status is 1.
-rm -rf "$TEST_HOME/Desktop"
-start_game
-play_to_name_prompt
-keys_ending_game E v a Return
-# The failure closes the window at once, and the fanfare then plays out: the signal comes then
-# (a fixed wait came before the name's Enter had been read, once, in a fresh root).
-for _ in $(seq 500); do xwininfo -id "$WINDOW" >/dev/null 2>&1 || break; sleep 0.02; done
-kill -s TERM "$GAME_PID"
-wait_game 2
-[ "$STATUS" = "1" ] || fail "records failure cut short: status $STATUS"
-grep -qx "Error 76 at pgm-ctr: 5" "$WORK/game.err" || fail "records failure cut short: $(cat "$WORK/game.err")"
-[ ! -e "$TEST_HOME/Desktop" ] || fail "the desktop folder was created"
-echo "records failure, TERM while the music plays out: report printed, status 1"
-echo "PASS: every screen ends at once"
+    start_game
+    play_to_name_prompt
+    keys E v a Return x
+    sleep 0.3
+    end_game close "credits"
+    lines=$(wc -l <"$records")
+    [ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
+    grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
+    expect_replayed_score "$records" Eva
+    echo "PASS: every screen ends at once"
+    ;;
+records_lock)
+    # Another program holds the records file's lock: the game waits for it after the name, and a
+    # window close or SIGTERM meanwhile ends it at once with status 0, nothing written.
+    printf '"Old",150,"01-01-1995"\r\n' >"$records"
+    for how in close TERM; do
+        # The holder is the sleep itself, so that killing it frees the lock at once.
+        (exec 9<>"$records" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
+        holder=$!
+        while flock -n "$records" true; do sleep 0.02; done
+        start_game
+        play_to_name_prompt
+        keys E v a Return
+        sleep 0.5
+        end_game "$how" "waiting for the records lock"
+        kill "$holder"
+        wait "$holder" 2>/dev/null || true
+        [ "$(cat "$records")" = $'"Old",150,"01-01-1995"\r' ] || fail "the held file changed: $(cat "$records")"
+    done
+    echo "PASS: the wait for the records lock ends at once"
+    ;;
+tune)
+    start_game
+    keys x 1
+    sleep 0.3
+    end_game close "verdict while its tune plays"
+    echo "PASS: the wait for the verdict's tune ends at once"
+    ;;
+fanfare_cut)
+    # A records failure (no desktop folder) whose fanfare is cut by a signal while it plays out: the
+    # report is still printed and the status is 1.
+    rm -rf "$TEST_HOME/Desktop"
+    start_game
+    play_to_name_prompt
+    keys_ending_game E v a Return
+    # The failure closes the window at once, and the fanfare then plays out: the signal comes then
+    # (a fixed wait came before the name's Enter had been read, once, in a fresh root).
+    for _ in $(seq 500); do xwininfo -id "$WINDOW" >/dev/null 2>&1 || break; sleep 0.02; done
+    kill -s TERM "$GAME_PID"
+    wait_game 2
+    [ "$STATUS" = "1" ] || fail "records failure cut short: status $STATUS"
+    grep -qx "Error 76 at pgm-ctr: 5" "$WORK/game.err" || fail "records failure cut short: $(cat "$WORK/game.err")"
+    [ ! -e "$TEST_HOME/Desktop" ] || fail "the desktop folder was created"
+    echo "records failure, TERM while the music plays out: report printed, status 1"
+    echo "PASS: the fanfare cut short after a records failure"
+    ;;
+esac

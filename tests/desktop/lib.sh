@@ -29,17 +29,36 @@ SERVICE_PIDS=()
 cleanup() {
     [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
     for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"
 }
 
-# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) and waits for its window.
+# Starts a window manager (openbox) on the display and waits for it, unless one runs there
+# already; cleanup stops it.
+start_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    command -v openbox >/dev/null || fail "openbox is not installed (Debian package openbox)"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+}
+
+# The arguments the game is started with (start_game): none, or a bank file's.
+GAME_ARGS=()
+
+# Starts the game (audio from $SDL_AUDIODRIVER, dummy by default) with GAME_ARGS and waits for
+# its window.
 start_game() {
     # A background job of a script ignores SIGINT; the game gets the signals as a terminal would.
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HOME="${TEST_HOME:-$WORK}" \
-        env --default-signal=INT,TERM "$GAME" \
+        env --default-signal=INT,TERM "$GAME" "${GAME_ARGS[@]}" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WINDOW=""
@@ -85,10 +104,17 @@ keys() {
 }
 
 # Sends keys the last of which ends the game at once: its window may be gone before xdotool
-# has released that key, which is no failure.
+# has released that key, which is no failure. But a key sent to the window with the focus goes
+# through the X server's keyboard (XTEST), and xdotool then stops with the key still down: it
+# repeats, and the next window to get the focus (the next game's) reads it as pressed. So it is
+# released here.
 keys_ending_game() {
     keys "$@" 2>"$WORK/keys.err" && return 0
     grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
+    local key
+    for key in "$@"; do
+        xdotool keyup "$key" 2>/dev/null || true
+    done
 }
 
 # Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
@@ -142,20 +168,117 @@ pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
 
+# Waits up to 5 s for a question of the bank file $1 (the game's own when empty) on the window
+# (ANSWER_KEY); fails, saying $2, when none comes.
+expect_question() {
+    for _ in $(seq 200); do
+        "$ANSWER_KEY" "$WINDOW" ${1:+"$1"} >/dev/null 2>&1 && return 0
+        sleep 0.025
+    done
+    fail "$2"
+}
+
+# Waits up to 10 s for the question on the window to give way to its verdict (ANSWER_KEY).
+wait_for_verdict() {
+    for _ in $(seq 400); do
+        "$ANSWER_KEY" "$WINDOW" ${ANSWER_BANK:+"$ANSWER_BANK"} >/dev/null 2>&1 || return 0
+        sleep 0.025
+    done
+    fail "the question stays on the window after the answer"
+}
+
 # Plays 19 questions answered right, read off the window (ANSWER_KEY), up to the name prompt.
+# The questions are the game's own, or those of the bank file ANSWER_BANK, which the game was
+# given. The keys are kept, as a replay script, in $WORK/played.txt. On the game's own test clock
+# (ZV_TEST_START_TICK) the tunes take no time: each answer waits only for the verdict to replace
+# the question; and the name prompt must show what the replay tool (REPLAY) shows for the same
+# keys. Otherwise each answer waits for the right answer's tune to play.
 play_to_name_prompt() {
     local answer
+    : >"$WORK/played.txt"
     for _ in $(seq 19); do
         keys x
         answer=""
-        for _ in $(seq 100); do
-            sleep 0.05
-            answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break
+        for _ in $(seq 200); do
+            answer=$("$ANSWER_KEY" "$WINDOW" ${ANSWER_BANK:+"$ANSWER_BANK"} 2>/dev/null) && break
+            sleep 0.025
         done
         [ -n "$answer" ] || fail "no question of the bank on the screen"
         keys "${answer%% *}"
-        sleep 1.1 # the right answer's tune
+        printf 'key x\nkey %s\n' "${answer%% *}" >>"$WORK/played.txt"
+        if [ -n "${ZV_TEST_START_TICK:-}" ]; then
+            wait_for_verdict
+        else
+            sleep 1.1 # the right answer's tune
+        fi
     done
     keys x x # the twentieth title key; the score line
-    sleep 0.5
+    printf 'key x\nkey x\n' >>"$WORK/played.txt"
+    if [ -n "${ZV_TEST_START_TICK:-}" ]; then
+        expect_window_as_replayed "the name prompt"
+    else
+        sleep 0.5
+    fi
+}
+
+# Fails unless the window comes to show, within 5 s, the replay tool's picture at the end of the
+# keys played so far ($WORK/played.txt), on the same start tick; $1 says what it shows.
+expect_window_as_replayed() {
+    local dir=$WORK/replayed-shots diff=""
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    "$REPLAY" --start-tick "$ZV_TEST_START_TICK" --records-dir "$dir" --shots "$dir" \
+        ${ANSWER_BANK:+--banco "$ANSWER_BANK"} "$WORK/played.txt" >/dev/null 2>"$WORK/replay.err" ||
+        [ $? = 3 ] ||
+        fail "$1: the replay of the keys played failed: $(cat "$WORK/replay.err")"
+    convert "$dir/final.png" -define png:color-type=2 "$dir/final-rgb.png"
+    for _ in $(seq 50); do
+        window_shot "$WORK/window.png" >/dev/null
+        diff=$(differing_pixels "$WORK/window.png" "$dir/final-rgb.png")
+        [ "$diff" = 0 ] && return 0
+        sleep 0.1
+    done
+    fail "$1: $diff pixels of the window differ from the replay tool's picture"
+}
+
+# The score that the replay tool (REPLAY) writes in RECORDS.TXT (or the records file of the bank
+# ANSWER_BANK) for the game of play_to_name_prompt on the same start tick, named $1.
+replayed_score() {
+    local dir=$WORK/replayed
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    { cat "$WORK/played.txt"; echo "type $1"; echo "key enter"; } >"$dir/script.txt"
+    local status=0
+    "$REPLAY" --start-tick "$ZV_TEST_START_TICK" --records-dir "$dir" \
+        ${ANSWER_BANK:+--banco "$ANSWER_BANK"} "$dir/script.txt" >"$dir/log.json" \
+        2>"$dir/replay.err" || status=$?
+    # 3: the script ran out of keys after the name, as it should.
+    [ "$status" = 3 ] || fail "the replay of the game played ended with status $status: $(cat "$dir/replay.err")"
+    # RECORDS.TXT, or the records file of the bank played.
+    records_score "$(find "$dir" -maxdepth 1 -name 'RECORDS*.TXT' | head -n 1)" "$1"
+}
+
+# Waits up to 5 s for the records file $1 to hold a top-band line of the name $2 (140 points or
+# more, a date, CR LF); fails otherwise.
+expect_records_line() {
+    for _ in $(seq 100); do
+        grep -q "^\"$2\",1[4-9][0-9],\"[0-9-]*\""$'\r''$' "$1" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "no records line of $2 in $1: $(cat "$1" 2>/dev/null)"
+}
+
+# The score of the records line of the name $2 in the records file $1 (its last such line).
+records_score() {
+    tr -d '\r' <"$1" | sed -n "s/^\"$2\",\([^,]*\),.*/\1/p" | tail -n 1
+}
+
+# Fails unless the records file $1 holds the line of the name $2 with the score that the replay
+# tool gives the same game.
+expect_replayed_score() {
+    local want got
+    want=$(replayed_score "$2")
+    got=$(records_score "$1" "$2")
+    [ -n "$want" ] || fail "the replay of the game played wrote no records line"
+    [ "$got" = "$want" ] || fail "records line of $2: score '$got', the replay tool's '$want'"
 }

@@ -9,13 +9,17 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/speech_services.sh"
 start_xvfb 1280x1024
+# The game's test clock: the tunes take no time, and the game clears the verdict at once.
+export ZV_TEST_START_TICK=786520
 
 export TEST_HOME="$WORK/home" XDG_CONFIG_HOME= XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$TEST_HOME/.config/zelvorantiquembrasol" "$TEST_HOME/Desktop" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 echo on >"$TEST_HOME/.config/zelvorantiquembrasol/speech"
 start_private_pulseaudio "$WORK"
-start_private_speech_dispatcher "$WORK"
+# The fastest rate (the game sets none): every message is still synthesised and played to its
+# end, in less than half the time.
+start_private_speech_dispatcher "$WORK" 100
 log="$WORK/sd-log/speech-dispatcher.log"
 
 # The fate of every message so far, one JSON object a line (speechd_log.py).
@@ -73,7 +77,7 @@ esac
 # The verdict: the game clears it by itself after its tune; it is heard to its end all the same.
 seen=$(count)
 keys "${found%% *}"
-sleep 1.5
+wait_count $((seen + 1))
 wait_quiet
 mapfile -t after < <(messages_from $((seen + 1)))
 [ "${after[0]}" = "ended 2                         BIEN, MUY BIEN" ] ||
@@ -90,7 +94,7 @@ for _ in $(seq 18); do
     for _ in $(seq 200); do found=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
     [ -n "$found" ] || fail "no question on the window"
     keys "${found%% *}"
-    sleep 1.2
+    wait_for_verdict
 done
 keys x
 sleep 0.5

@@ -188,7 +188,8 @@ protected:
 
     // Lets the window appear and show its first picture.
     static void settle(SdlHost& host) {
-        ASSERT_TRUE(host.sleep_until(host.now() + 100, test_pattern()));
+        host.show(test_pattern());
+        ASSERT_TRUE(host.sleep_until(host.now() + 100));
     }
 };
 
@@ -255,7 +256,7 @@ TEST_F(SdlHostWindow, KeysArriveOnceAndInOrderWithTheirCodes) {
     {
         Watchdog watchdog(10s);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const auto key = host.read_key(KeyReader::key, test_pattern());
+            const auto key = host.read_key(KeyReader::key);
             if (!key) {
                 ADD_FAILURE() << "key " << i << " did not arrive";
                 break;
@@ -278,7 +279,7 @@ TEST_F(SdlHostWindow, ClosingTheWindowEndsTheCurrentAndEveryLaterWaitAtOnce) {
         sent = Clock::now().time_since_epoch().count();
         send_close(window);
     });
-    const auto key = host.read_key(KeyReader::key, test_pattern());
+    const auto key = host.read_key(KeyReader::key);
     const auto returned = Clock::now();
     closer.join();
     EXPECT_FALSE(key.has_value());
@@ -286,9 +287,9 @@ TEST_F(SdlHostWindow, ClosingTheWindowEndsTheCurrentAndEveryLaterWaitAtOnce) {
     EXPECT_LT(returned - Clock::time_point(Clock::duration(sent.load())), 200ms);
 
     const auto start = Clock::now();
-    EXPECT_FALSE(host.wait_for_sound(host.now() + 1000, test_pattern()));
-    EXPECT_FALSE(host.sleep_until(host.now() + 1000, test_pattern()));
-    EXPECT_FALSE(host.read_key(KeyReader::line, test_pattern()).has_value());
+    EXPECT_FALSE(host.wait_for_sound(host.now() + 1000));
+    EXPECT_FALSE(host.sleep_until(host.now() + 1000));
+    EXPECT_FALSE(host.read_key(KeyReader::line).has_value());
     EXPECT_LT(Clock::now() - start, 50ms);
 }
 
@@ -305,7 +306,7 @@ TEST_F(SdlHostWindow, TerminationSignalEndsAWaitLikeClosing) {
         kill(getpid(), SIGTERM);
     });
     const auto start = Clock::now();
-    EXPECT_FALSE(host.sleep_until(host.now() + 5000, test_pattern())); // about 8.6 s
+    EXPECT_FALSE(host.sleep_until(host.now() + 5000)); // about 8.6 s
     signaller.join();
     EXPECT_LT(Clock::now() - start, 500ms);
 }
@@ -317,7 +318,7 @@ TEST_F(SdlHostWindow, WaitsEndAtTheirDeadlineWithoutSpinning) {
     getrusage(RUSAGE_SELF, &before);
     const auto start = Clock::now();
     const zv::QueueTicks until = host.now() + 583; // about 1 s
-    EXPECT_TRUE(host.sleep_until(until, test_pattern()));
+    EXPECT_TRUE(host.sleep_until(until));
     const auto took = Clock::now() - start;
     EXPECT_GE(host.now(), until);
     rusage after{};
@@ -330,7 +331,7 @@ TEST_F(SdlHostWindow, WaitsEndAtTheirDeadlineWithoutSpinning) {
     EXPECT_LT(cpu(after) - cpu(before), 30ms) << "processor time of a 1 s wait";
     // A wait for the past returns at once.
     const auto again = Clock::now();
-    EXPECT_TRUE(host.wait_for_sound(host.now() - 5, test_pattern()));
+    EXPECT_TRUE(host.wait_for_sound(host.now() - 5));
     EXPECT_LT(Clock::now() - again, 20ms);
 }
 
@@ -338,18 +339,81 @@ TEST_F(SdlHostWindow, WithoutAnAudioDeviceTheGameRunsSilentWithTheSameWaits) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LinuxDesktopHost host;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    host.show(test_pattern());
     EXPECT_FALSE(host.has_audio());
     const zv::QueueTicks t = host.now();
     host.play({t, 4017, 290, 10});
     const auto start = Clock::now();
     // 290 queue ticks are 498 ms; the wait for sound may end the run-ahead lead (146 ticks,
     // 251 ms) before, and the host's time line then stands at its end.
-    EXPECT_TRUE(host.wait_for_sound(t + 290, test_pattern()));
+    EXPECT_TRUE(host.wait_for_sound(t + 290));
     EXPECT_GE(Clock::now() - start, 240ms);
     EXPECT_GE(host.now(), t + 290);
     // Any other wait lets the real clock catch up first.
-    EXPECT_TRUE(host.sleep_until(t + 280, test_pattern()));
+    EXPECT_TRUE(host.sleep_until(t + 280));
     EXPECT_GE(Clock::now() - start, 490ms);
+}
+
+// Sets ZV_TEST_START_TICK for as long as it lives.
+class TestClockSetting {
+public:
+    explicit TestClockSetting(const char* value) { setenv("ZV_TEST_START_TICK", value, 1); }
+    ~TestClockSetting() { unsetenv("ZV_TEST_START_TICK"); }
+    TestClockSetting(const TestClockSetting&) = delete;
+    TestClockSetting& operator=(const TestClockSetting&) = delete;
+};
+
+TEST_F(SdlHostWindow, OnTheTestClockWaitsEndAtOnceAtTheirEndAndTheDeviceStaysSilent) {
+    const zv::testing::TempFolder folder("audio");
+    const std::filesystem::path file = folder / "capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        const TestClockSetting setting("786520");
+        LinuxDesktopHost host;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        host.show(test_pattern());
+        ASSERT_TRUE(host.has_audio());
+        const zv::QueueTicks t = 786520 * zv::queue_ticks_per_clock_tick;
+        EXPECT_EQ(host.now(), t);
+        const auto start = Clock::now();
+        host.play({t, 4017, 290, 10});
+        EXPECT_TRUE(host.wait_for_sound(t + 290)); // 498 ms on the real clock
+        EXPECT_EQ(host.now(), t + 290);
+        EXPECT_TRUE(host.sleep_until(t + 290 + 5826)); // 10 s
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        EXPECT_TRUE(host.sleep_until(t)); // never back
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        // 10.5 s of waits; the bound leaves room for a loaded machine and the sanitizers.
+        EXPECT_LT(Clock::now() - start, 2s);
+        // Keys are read as ever, and take no time on the test clock.
+        const std::string xdotool =
+            "xdotool key --window " + std::to_string(x11_window(host)) + " x";
+        ASSERT_EQ(std::system(xdotool.c_str()), 0);
+        {
+            Watchdog watchdog(10s);
+            const auto key = host.read_key(KeyReader::key);
+            ASSERT_TRUE(key.has_value());
+            EXPECT_EQ(key->code, 'x');
+        }
+        EXPECT_EQ(host.now(), t + 290 + 5826);
+        // The device plays on, with nothing to play.
+        std::this_thread::sleep_for(200ms);
+    }
+    const std::string bytes = zv::testing::read_file(file).value_or("");
+    EXPECT_GT(bytes.size(), 4800u) << "the device played";
+    EXPECT_EQ(bytes.find_first_not_of('\0'), std::string::npos) << "the device played a tone";
+}
+
+TEST_F(SdlHostWindow, ATestClockSettingThatIsNoClockTickIsRefused) {
+    const TestClockSetting setting("noon");
+    try {
+        LinuxDesktopHost host;
+        ADD_FAILURE() << "the host opened";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "ZV_TEST_START_TICK takes a whole number from 0 to 1573039, not 'noon'");
+    }
 }
 
 // Runs of loud samples (above half the amplitude), an isolated quiet sample at a zero
@@ -389,13 +453,14 @@ TEST_F(SdlHostWindow, TonesReachTheAudioDeviceExactToTheSample) {
     {
         LinuxDesktopHost host;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        host.show(test_pattern());
         ASSERT_TRUE(host.has_audio());
         zv::QueueTicks t = host.now() + 5;
         host.play({t, 4017, 102, 14}); // D of octave 2, length 10 at tempo 120
         host.play({t + 116, 0, 0, 30});
         host.play({t + 146, 338, 85, 0});   // A of octave 5, joined to
         host.play({t + 231, 1492, 144, 0}); // the beep
-        EXPECT_TRUE(host.sleep_until(t + 375 + 20, test_pattern()));
+        EXPECT_TRUE(host.sleep_until(t + 375 + 20));
     }
     const std::string bytes = zv::testing::read_file(file).value_or("");
     std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));

@@ -6,6 +6,8 @@
 # status 1.
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1600x1200
+# The game's test clock: a game reaches the name prompt in seconds, with the replay tool's score.
+export ZV_TEST_START_TICK=786520
 
 # Waits up to $2 seconds for the file $1 to hold a line starting with $3.
 wait_for_line() {
@@ -34,6 +36,7 @@ line_goes_to_desktop() {
     keys E v a Return
     wait_for_line "$TEST_HOME/Desktop/RECORDS.TXT" 5 '"Eva",' ||
         fail "$what: no records line in HOME/Desktop within 5 s"
+    expect_replayed_score "$TEST_HOME/Desktop/RECORDS.TXT" Eva
     "$CLOSE_WINDOW" "$WINDOW"
     wait_game 2
     [ "$STATUS" = "0" ] || fail "$what: status $STATUS after closing"

@@ -20,7 +20,9 @@ run_in_private_session() {
     if [ "$status" != 0 ]; then
         grep -v '^dbus-daemon' "$session_home/session.err" | tail -n 20 >&2 || true
     fi
-    rm -rf "$session_home"
+    # A browser's last processes may still be writing in the home for a moment (once, Chromium's
+    # profile was not empty yet and the removal failed a test that had passed).
+    for _ in $(seq 10); do rm -rf "$session_home" 2>/dev/null && break; sleep 0.5; done
     exit "$status"
 }
 
@@ -55,9 +57,10 @@ start_private_pulseaudio() {
 
 # Starts Debian's speech-dispatcher with a configuration of the test's own in folder $1: the
 # espeak-ng module, Spanish, played through PulseAudio, the log at level 5 in
-# $1/sd-log/speech-dispatcher.log; and points the game at it (SPEECHD_ADDRESS).
+# $1/sd-log/speech-dispatcher.log; and points the game at it (SPEECHD_ADDRESS). $2, when given,
+# is the default speech rate (-100 to 100) of a client that sets none.
 start_private_speech_dispatcher() {
-    local folder=$1
+    local folder=$1 rate=${2:-0}
     command -v speech-dispatcher >/dev/null || fail "speech-dispatcher is not installed"
     [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
         fail "speech-dispatcher's espeak-ng module is not installed (speech-dispatcher-espeak-ng)"
@@ -70,6 +73,7 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 DefaultLanguage "es"
 CONF
+    echo "DefaultRate $rate" >>"$folder/sd/speechd.conf"
     HOME="${TEST_HOME:-$HOME}" speech-dispatcher -s -l 5 -L "$folder/sd-log" -C "$folder/sd" \
         -c unix_socket -S "$folder/speechd.sock" -t 0 >"$folder/sd.out" 2>&1 &
     SERVICE_PIDS+=($!)

@@ -6,16 +6,7 @@
 # ZV_TEST_LIB names another host's pieces for the same test (tests/windows/lib.sh: under Wine).
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 2560x1600
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    command -v openbox >/dev/null || fail "openbox is not installed (Debian package openbox)"
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    OPENBOX_PID=$!
-    trap '[ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null; cleanup' EXIT
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-fi
+start_window_manager
 
 # The client area's and the frame's numbers of window $1: x y width height left right top bottom.
 window_numbers() {

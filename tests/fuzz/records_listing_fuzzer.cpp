@@ -1,13 +1,18 @@
 // Any stored bytes read back as records: every entry listed is one whole line of the file before
-// its first end-of-file mark, in the file's order, and lists the same again when written out;
-// and lines as the game writes them, with any names, scores and dates, come back exactly.
+// its write position (its first end-of-file mark among its last 256 bytes, or its end), in the
+// file's order, and lists the same again when written out; and lines as the game writes them,
+// with any names, scores and dates, come back exactly.
 //
 // Input: a flags byte. Bit 0 clear: the rest is the stored file. Bit 0 set: the rest gives
 // records lines, each as a score byte pair, a date byte triple and a name running to the next
 // 0x0A byte (bytes below 0x20 left out, as the line editor leaves them out), written as the game
-// writes them, then the end-of-file mark and what the rest of the input holds.
+// writes them, then the end-of-file mark and what the rest of the input holds (its first 255
+// bytes, so that the mark is the write position).
 #include "game/records_line.hpp"
 #include "game/records_listing.hpp"
+#include "host/records_file.hpp"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +35,12 @@ std::string written(const RecordsEntry& entry) {
     return "\"" + entry.name + "\"," + entry.score + ",\"" + entry.date + "\"";
 }
 
-// The lines of the file before its first end-of-file mark, each without its line end.
+// The lines of the file before its write position, each without its line end.
 std::vector<std::string_view> lines_of(std::string_view file) {
-    file = file.substr(0, file.find('\x1A'));
+    const std::string_view tail =
+        file.substr(file.size() - std::min(file.size(), zv::host::end_of_file_window));
+    file = file.substr(
+        0, static_cast<std::size_t>(zv::host::records_write_position(tail, file.size())));
     std::vector<std::string_view> lines;
     while (!file.empty()) {
         const std::size_t end = file.find('\n');
@@ -96,7 +104,7 @@ void check_game_lines(std::string_view rest) {
         expected.push_back({name, std::to_string(score), day});
     }
     file += '\x1A';
-    file += rest;
+    file += rest.substr(0, zv::host::end_of_file_window - 1);
     check(zv::game::records_entries(file) == expected, "the game's lines list otherwise");
     check_stored(file);
 }

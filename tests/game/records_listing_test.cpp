@@ -25,6 +25,23 @@ TEST(RecordsListing, ReadsBackWhatTheGameWrites) {
     EXPECT_EQ(records_entries(file), expected);
 }
 
+// A mark before the file's last 256 bytes is no write position: the lines written after it are
+// records too.
+TEST(RecordsListing, LinesWrittenAfterAnEarlierMarkAreListed) {
+    const std::string file = records_line("Old", 150.0f, {1, 1, 1995}) + "\x1A" +
+                             std::string(300, 'x') + "\r\n" +
+                             records_line("New", 160.0f, {1, 2, 2000});
+    const std::vector<RecordsEntry> expected = {
+        {"Old", "150", "01-01-1995"},
+        {"New", "160", "01-02-2000"},
+    };
+    EXPECT_EQ(records_entries(file), expected);
+    // Once the mark is among the last 256 bytes, what follows it is not read.
+    EXPECT_EQ(records_entries(records_line("Old", 150.0f, {1, 1, 1995}) + "\x1A" +
+                              records_line("Gone", 160.0f, {1, 2, 2000})),
+              std::vector<RecordsEntry>({{"Old", "150", "01-01-1995"}}));
+}
+
 TEST(RecordsListing, NothingFromAnEmptyOrForeignFile) {
     EXPECT_TRUE(records_entries("").empty());
     EXPECT_TRUE(records_entries("\x1A\x1A").empty());

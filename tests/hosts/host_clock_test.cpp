@@ -1,3 +1,4 @@
+#include "host/clock_tick_text.hpp"
 #include "host/host_clock.hpp"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,37 @@ TEST(HostClock, FollowsTheMonotonicClockFromLocalTimeOfDay) {
     const auto span = clock.time_of(t + 100) - clock.time_of(t);
     EXPECT_GE(span, std::chrono::microseconds(171'641));
     EXPECT_LE(span, std::chrono::microseconds(171'642));
+}
+
+TEST(HostClock, AVirtualClockMovesOnlyToTheEndOfAWaitAndNeverBack) {
+    zv::host::HostClock clock = zv::host::HostClock::virtual_at(25'168'640);
+    EXPECT_TRUE(clock.is_virtual());
+    EXPECT_EQ(clock.now(), 25'168'640);
+    // Every tick is due now: a wait gets there by reach() alone.
+    const auto due = clock.time_of(25'168'640 + 583);
+    EXPECT_LE(due, std::chrono::steady_clock::now());
+    clock.reach(25'168'640 + 583);
+    EXPECT_EQ(clock.now(), 25'168'640 + 583);
+    clock.reach(25'168'640);
+    EXPECT_EQ(clock.now(), 25'168'640 + 583);
+
+    zv::host::HostClock real;
+    EXPECT_FALSE(real.is_virtual());
+    const zv::QueueTicks t = real.now();
+    real.reach(t + 100'000);
+    EXPECT_LT(real.now(), t + 100'000);
+}
+
+TEST(ClockTickText, DigitsOfATickOfTheDayOnly) {
+    using zv::host::clock_tick_of_text;
+    EXPECT_EQ(clock_tick_of_text("0"), 0);
+    EXPECT_EQ(clock_tick_of_text("786520"), 786520);
+    EXPECT_EQ(clock_tick_of_text("1573039"), 1573039);
+    EXPECT_EQ(clock_tick_of_text("0001"), 1);
+    for (const char* text :
+         {"", "1573040", "-1", "+5", " 5", "5 ", "1e3", "99999999999999999999"}) {
+        EXPECT_FALSE(clock_tick_of_text(text)) << '"' << text << '"';
+    }
 }
 
 } // namespace

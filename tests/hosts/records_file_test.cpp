@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -119,6 +120,13 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
              fs::create_hard_link(file(), elsewhere / "second");
          },
          elsewhere / "second"},
+        {"a file with extended attributes",
+         [&] {
+             write(old);
+             ASSERT_EQ(::setxattr(file().c_str(), "user.zv.note", "kept", 4, 0), 0)
+                 << "no extended attributes on this file system";
+         },
+         {}},
         {"a link to a file elsewhere",
          [&] {
              std::ofstream(elsewhere / "target", std::ios::binary) << old;
@@ -144,6 +152,11 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
         if (!c.also.empty()) {
             EXPECT_EQ(testing::read_file(c.also), old);
         }
+        char note[8] = {};
+        if (c.name == std::string("a file with extended attributes")) {
+            EXPECT_EQ(::getxattr(file().c_str(), "user.zv.note", note, sizeof note), 4);
+            EXPECT_STREQ(note, "kept");
+        }
         std::size_t names = 0;
         for (const auto& entry : fs::directory_iterator(folder_.path())) {
             names += entry.path() != elsewhere ? 1u : 0u;
@@ -153,8 +166,10 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
 }
 
 TEST(RecordsCopyName, OnlyTheExactNamesOfCopiesGiveAProcess) {
-    EXPECT_EQ(records_copy_name(4242, posix_copy_ending), ".RECORDS.TXT.4242.new");
-    EXPECT_EQ(records_copy_name(4242, windows_copy_ending), ".RECORDS.TXT.4242.win.new");
+    EXPECT_EQ(records_copy_name(records_file_name, 4242, posix_copy_ending),
+              ".RECORDS.TXT.4242.new");
+    EXPECT_EQ(records_copy_name(records_file_name, 4242, windows_copy_ending),
+              ".RECORDS.TXT.4242.win.new");
     struct Case {
         const char* name;
         std::string_view ending;
@@ -180,8 +195,19 @@ TEST(RecordsCopyName, OnlyTheExactNamesOfCopiesGiveAProcess) {
         {".RECORDS.TXT.42 42.new", posix_copy_ending, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(records_copy_process(c.name, c.ending), c.process) << c.name;
+        EXPECT_EQ(records_copy_process(records_file_name, c.name, c.ending), c.process) << c.name;
     }
+    // A bank's records file has copies of its own name, and only those.
+    EXPECT_EQ(records_copy_name("RECORDS-CINE.TXT", 42, posix_copy_ending),
+              ".RECORDS-CINE.TXT.42.new");
+    EXPECT_EQ(
+        records_copy_process("RECORDS-CINE.TXT", ".RECORDS-CINE.TXT.42.new", posix_copy_ending),
+        42u);
+    EXPECT_EQ(records_copy_process("RECORDS-CINE.TXT", ".RECORDS.TXT.42.new", posix_copy_ending),
+              std::nullopt);
+    EXPECT_EQ(
+        records_copy_process(records_file_name, ".RECORDS-CINE.TXT.42.new", posix_copy_ending),
+        std::nullopt);
 }
 
 // What an undo killed while it built its copy leaves beside the file goes at the next write,
@@ -193,7 +219,9 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     std::uint32_t highest = 4194304;
     std::ifstream("/proc/sys/kernel/pid_max") >> highest;
     std::uint32_t next_gone = highest + 1;
-    const auto gone = [&] { return records_copy_name(next_gone++, posix_copy_ending); };
+    const auto gone = [&] {
+        return records_copy_name(records_file_name, next_gone++, posix_copy_ending);
+    };
     const auto plain = [&](const fs::path& path) {
         std::ofstream(path, std::ios::binary) << "\"Old\",150,\"01-01-1995\"\r\n";
     };
@@ -203,19 +231,21 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
 
     const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
     write(old);
-    const std::set<std::string> removed = {
-        gone(), gone(),
-        records_copy_name(static_cast<std::uint32_t>(::getpid()), posix_copy_ending)};
+    const std::set<std::string> removed = {gone(), gone(),
+                                           records_copy_name(records_file_name,
+                                                             static_cast<std::uint32_t>(::getpid()),
+                                                             posix_copy_ending)};
     for (const std::string& name : removed) {
         plain(folder_ / name);
     }
     std::set<std::string> kept = {
         "RECORDS.TXT",
         "elsewhere",
-        records_copy_name(static_cast<std::uint32_t>(::getppid()), posix_copy_ending), // running
-        records_copy_name(next_gone, windows_copy_ending),                             // Windows'
-        "." + records_copy_name(next_gone, posix_copy_ending),
-        records_copy_name(next_gone, posix_copy_ending) + "~",
+        records_copy_name(records_file_name, static_cast<std::uint32_t>(::getppid()),
+                          posix_copy_ending),                                 // running
+        records_copy_name(records_file_name, next_gone, windows_copy_ending), // Windows'
+        "." + records_copy_name(records_file_name, next_gone, posix_copy_ending),
+        records_copy_name(records_file_name, next_gone, posix_copy_ending) + "~",
         "RECORDS.TXT.1.new",
     };
     for (const std::string& name : kept) {
@@ -264,6 +294,114 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     EXPECT_EQ(names(), kept);
     EXPECT_EQ(testing::read_file(elsewhere / "player.txt"), old);
     EXPECT_EQ(testing::read_file(folder_ / folder / "inside"), old);
+}
+
+// A lock's wait that counts its pauses.
+class CountingWait final : public LockWait {
+public:
+    int pauses = 0;
+    bool pause(std::chrono::milliseconds step) override {
+        ++pauses;
+        return LockWait::pause(step);
+    }
+};
+
+// A file that cannot be opened for a cause that is no other game's is reported at once, with
+// the number of that cause, and nothing is made.
+TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> folder;
+        int error_number;
+    };
+    const auto in_folder = [&](std::function<void()> make) {
+        return [this, make] {
+            make();
+            return folder_.path();
+        };
+    };
+    const Case cases[] = {
+        {"a link that leads nowhere",
+         in_folder([&] { fs::create_symlink(folder_ / "nowhere" / "RECORDS.TXT", file()); }), 76},
+        {"links that lead round in a circle", in_folder([&] {
+             fs::create_symlink("loop", file());
+             fs::create_symlink("RECORDS.TXT", folder_ / "loop");
+         }),
+         76},
+        {"a missing folder", [&] { return folder_ / "missing"; }, 76},
+        {"a folder path longer than the system takes",
+         [&] {
+             fs::path deep = folder_.path();
+             for (int part = 0; part < 50; ++part) {
+                 deep /= std::string(99, 'd');
+             }
+             return deep;
+         },
+         76},
+        {"a file in the place of the folder",
+         [&] {
+             write("x");
+             return file();
+         },
+         76},
+        {"a folder whose file system makes no files", [] { return fs::path("/proc/self"); }, 75},
+        {"RECORDS.TXT is a folder", in_folder([&] { fs::create_directory(file()); }), 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_.path());
+        fs::create_directory(folder_.path());
+        const fs::path folder = c.folder();
+        const auto what_is_there = [&] {
+            std::error_code error;
+            return fs::symlink_status(folder / "RECORDS.TXT", error).type();
+        };
+        const auto before = what_is_there();
+        PosixRecordsFile records(folder);
+        CountingWait wait;
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", wait),
+                  (RecordsFailure{c.error_number, RecordsStep::open}));
+        EXPECT_EQ(wait.pauses, 0);
+        EXPECT_EQ(what_is_there(), before);
+    }
+}
+
+// Another game holds the lock, of whatever kind its program takes: a process's record lock
+// (what Wine takes for the Windows program), an open-file lock or an flock(2) lock (earlier
+// builds of this game). The append waits for it, and gives up with the file unchanged.
+TEST_F(RecordsFileTest, ARivalsLockOfEveryKindIsWaitedFor) {
+    struct Case {
+        const char* name;
+        std::function<bool(int)> lock;
+    };
+    const auto record_lock = [](int command) {
+        return [command](int fd) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, command, &whole) == 0;
+        };
+    };
+    const Case cases[] = {
+        {"a process's record lock", record_lock(F_SETLK)},
+        {"an open-file lock", record_lock(F_OFD_SETLK)},
+        {"an flock(2) lock", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }},
+    };
+    const std::string old = "\"Old\",150,\"01-01-1995\"\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(old);
+        const int rival = ::open(file().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(c.lock(rival));
+        PosixRecordsFile records(folder_.path());
+        LockWait short_wait(std::chrono::milliseconds(50));
+        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  (RecordsFailure{75, RecordsStep::open}));
+        EXPECT_EQ(read(), old);
+        ::close(rival);
+        EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"),
+                  std::nullopt);
+    }
 }
 
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {

@@ -107,5 +107,41 @@ TEST(Script, BadLinesNameTheirNumber) {
     }
 }
 
+// A script saved with a byte order mark (as some editors save UTF-8) reads as without one; the
+// mark anywhere else is no key.
+TEST(Script, AByteOrderMarkBeforeTheScriptIsNoPartOfIt) {
+    EXPECT_EQ(parsed("\xEF\xBB\xBFkey j\n").size(), 1u);
+    EXPECT_EQ(parsed("\xEF\xBB\xBF# a comment first\nkey j\n").size(), 1u);
+    const auto inside = parse_script("key j\n\xEF\xBB\xBFkey j\n");
+    ASSERT_NE(std::get_if<ScriptError>(&inside), nullptr);
+    EXPECT_EQ(std::get<ScriptError>(inside).line, 2);
+}
+
+// A bad line is shown in its error readable and short, whatever it holds.
+TEST(Script, AnErrorShowsAnExcerptOfTheLineWithControlBytesEscaped) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"kee\x01\x7F",
+         "expected 'key K', 'type TEXT', 'wait S' or 'ticks N', got 'kee\\x01\\x7F'"},
+        {"wait " + std::string(100000, '9') + "x",
+         "wait: '" + std::string(60, '9') + "...' is not a non-negative decimal number of seconds"},
+        // Cut before a character of two bytes that would cross the limit.
+        {"key " + std::string(59, 'a') +
+             "\xC3\xB1"
+             "b",
+         "key: '" + std::string(59, 'a') + "...' is neither one character nor a key name"},
+        {std::string("key \0", 5), "key: character '\\x00' is not in code page 850"},
+    };
+    for (const Case& c : cases) {
+        const auto result = parse_script(c.text);
+        const auto* error = std::get_if<ScriptError>(&result);
+        ASSERT_NE(error, nullptr) << c.reason;
+        EXPECT_EQ(error->reason, c.reason);
+    }
+}
+
 } // namespace
 } // namespace zv::host

@@ -108,16 +108,16 @@ struct Messages {
 
 // The console's events, with the screen's text as it stands after each.
 Speech line(std::string_view text, std::string_view screen) {
-    return {SpeechKind::line, text, false, screen};
+    return {SpeechKind::line, text, false, screen, text};
 }
 Speech prompt(std::string_view text, std::string_view screen) {
-    return {SpeechKind::prompt, text, false, screen};
+    return {SpeechKind::prompt, text, false, screen, text};
 }
 Speech clear(bool stops) {
-    return {SpeechKind::clear, {}, stops, {}};
+    return {SpeechKind::clear, {}, stops, {}, {}};
 }
 Speech echo(std::string_view text, std::string_view screen) {
-    return {SpeechKind::echo, text, true, screen};
+    return {SpeechKind::echo, text, true, screen, text};
 }
 
 TEST(SpeechChannel, OffSaysNothingAndDoesNotConnect) {

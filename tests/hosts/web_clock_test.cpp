@@ -25,7 +25,7 @@ TEST(WebClock, FollowsThePagesClock) {
 }
 
 TEST(WebClock, VirtualMovesOnlyWhenItReachesAWait) {
-    WebClock clock = WebClock::virtual_from(25168640, 0.0);
+    WebClock clock = WebClock::paced_from(25168640, 0.0);
     EXPECT_TRUE(clock.is_virtual());
     EXPECT_EQ(clock.now(0.0), 25168640);
     EXPECT_EQ(clock.now(99999.0), 25168640);
@@ -36,12 +36,23 @@ TEST(WebClock, VirtualMovesOnlyWhenItReachesAWait) {
     EXPECT_EQ(clock.now(0.0), 25168727);
 }
 
+TEST(WebClock, UnpacedWaitsEndAtOnce) {
+    WebClock clock = WebClock::unpaced_from(25168640);
+    EXPECT_TRUE(clock.is_virtual());
+    EXPECT_EQ(clock.now(99999.0), 25168640);
+    EXPECT_EQ(clock.milliseconds_until(25168640 + 596591, 12345.0), 0.0);
+    clock.reach(25168640 + 596591, 12345.0);
+    EXPECT_EQ(clock.now(0.0), 25168640 + 596591);
+    clock.reach(25168000, 12345.0); // never back
+    EXPECT_EQ(clock.now(0.0), 25168640 + 596591);
+}
+
 // A virtual clock's waits are paced from where the one before should have ended: a wake-up 30 ms
 // late is made up by the next wait, one far behind (after a key read) is paced afresh.
 TEST(WebClock, VirtualWaitsMakeUpALateWakeUp) {
     const QueueTicks note = 58; // about 99.6 ms
     const double note_ms = milliseconds_of_queue_ticks(note);
-    WebClock clock = WebClock::virtual_from(1000, 5000.0);
+    WebClock clock = WebClock::paced_from(1000, 5000.0);
     EXPECT_NEAR(clock.milliseconds_until(1000 + note, 5000.0), note_ms, 1e-9);
     clock.reach(1000 + note, 5000.0 + note_ms + 30.0);
     EXPECT_NEAR(clock.milliseconds_until(1000 + 2 * note, 5000.0 + note_ms + 30.0), note_ms - 30.0,

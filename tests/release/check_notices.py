@@ -39,7 +39,7 @@ ZIP_INPUTS = [
 # The ZIP's own files, besides the notices.
 ZIP_FILES = [
     (r"^zelvorantiquembrasol\.exe$", [("LICENSE.txt", PROJECT[1]), ("LICENSES/" + FONT[0], FONT[1])]),
-    (r"^(LEEME|README)\.txt$", [("LICENSE.txt", PROJECT[1])]),
+    (r"^(LEEME|README|cine-de-los-noventa)\.txt$", [("LICENSE.txt", PROJECT[1])]),
 ]
 
 # Emscripten's libraries in the site's modules.
@@ -62,7 +62,7 @@ SITE_FILES = [
     (r"^(game-module\.wasm|zelvorantiquembrasol\.js)$",
      [("LICENSE.txt", PROJECT[1]), ("LICENSES/" + FONT[0], FONT[1]),
       ("LICENSES/emscripten.txt", "Upstream-Name: emscripten")]),
-    (r"^(synth\.wasm|synth-worklet\.js|index\.html|page\.css|start\.js|sw\.js|manifest\.webmanifest|icons/[0-9x]+\.png)$",
+    (r"^(synth\.wasm|synth-worklet\.js|index\.html|page\.css|start\.js|sw\.js|manifest\.webmanifest|icons/(maskable-)?[0-9x]+\.png|cine-de-los-noventa\.txt)$",
      [("LICENSE.txt", PROJECT[1])]),
 ]
 
@@ -85,6 +85,7 @@ DEB_FILES = [
     (r"^usr/share/(applications|metainfo|icons/hicolor/[0-9x]+/apps|man/man6)/[^/]+$",
      [(DOC + "copyright", "Files: *")]),
     (r"^usr/share/doc/zelvorantiquembrasol/[^/]+(/[^/]+)?$", [(DOC + "copyright", "Files: *")]),
+    (r"^usr/share/games/zelvorantiquembrasol/[^/]+$", [(DOC + "copyright", "Files: *")]),
 ]
 
 

@@ -4,11 +4,12 @@
 
 namespace zv::testing {
 
-const questions::QuestionRecord* question_on_screen(const host::Frame& frame) {
+const questions::QuestionRecord* question_on_screen(const host::Frame& frame,
+                                                    const questions::Bank& bank) {
     const std::string question = frame_row(frame, 5);
     std::string options = frame_row(frame, 7);
     const std::string continued = frame_row(frame, 8);
-    for (const questions::QuestionRecord& record : questions::question_bank()) {
+    for (const questions::QuestionRecord& record : bank.records()) {
         std::string_view q = record.question_line;
         std::string_view o = record.options_line;
         // Rows are compared with their trailing blanks trimmed.
@@ -24,15 +25,15 @@ const questions::QuestionRecord* question_on_screen(const host::Frame& frame) {
 }
 
 std::string plan_game(const Answerer& answer, const host::ScriptedOptions& options,
-                      std::string prefix) {
+                      std::string prefix, const questions::Bank& bank) {
     std::string script = std::move(prefix);
     for (int question = 1; question <= 19; ++question) {
         script += "key x\n"; // a title key that starts the next turn
-        const RecordedRun run = run_script(script, options);
+        const RecordedRun run = run_script(script, options, bank);
         if (run.status != 3 || run.reads.empty()) {
             throw std::runtime_error("the game did not wait on a question screen");
         }
-        const auto* record = question_on_screen(run.reads.back());
+        const auto* record = question_on_screen(run.reads.back(), bank);
         if (!record) {
             throw std::runtime_error("no record on the question screen of question " +
                                      std::to_string(question));

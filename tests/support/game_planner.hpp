@@ -2,7 +2,7 @@
 // the screen is found in the bank, and the test decides the key that answers it.
 #pragma once
 
-#include "questions/question_bank.hpp"
+#include "questions/bank.hpp"
 #include "tests/support/recorded_run.hpp"
 
 #include <functional>
@@ -10,8 +10,10 @@
 
 namespace zv::testing {
 
-// The record whose question and options stand on rows 5 and 7 of `frame`, or nullptr.
-const questions::QuestionRecord* question_on_screen(const host::Frame& frame);
+// The record of `bank` whose question and options stand on rows 5 and 7 of `frame`, or nullptr.
+const questions::QuestionRecord*
+question_on_screen(const host::Frame& frame,
+                   const questions::Bank& bank = questions::Bank::original());
 
 // Given the record and the question number (1-19), the script lines that answer it.
 using Answerer = std::function<std::string(const questions::QuestionRecord&, int)>;
@@ -19,7 +21,8 @@ using Answerer = std::function<std::string(const questions::QuestionRecord&, int
 // The script of a whole game from `prefix` (which must leave the program at a title screen
 // read) through 19 answered questions to the twentieth title key (not included).
 std::string plan_game(const Answerer& answer, const host::ScriptedOptions& options = {},
-                      std::string prefix = "");
+                      std::string prefix = "",
+                      const questions::Bank& bank = questions::Bank::original());
 
 // Answerers.
 std::string right_answer(const questions::QuestionRecord& record);

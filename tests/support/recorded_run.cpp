@@ -17,16 +17,15 @@ class RecordingHost final : public ForwardingHost {
 public:
     RecordingHost(host::ScriptedHost& inner, RecordedRun& run) : ForwardingHost(inner), run_(run) {}
 
-    std::optional<host::KeyEvent> read_key(host::KeyReader reader,
-                                           const host::Frame& frame) override {
-        run_.reads.push_back(frame);
-        return ForwardingHost::read_key(reader, frame);
+    std::optional<host::KeyEvent> read_key(host::KeyReader reader) override {
+        run_.reads.push_back(frame());
+        return ForwardingHost::read_key(reader);
     }
-    bool wait_for_sound(QueueTicks until, const host::Frame& frame) override {
+    bool wait_for_sound(QueueTicks until) override {
         if (until > now()) {
-            run_.sound_waits.push_back(frame);
+            run_.sound_waits.push_back(frame());
         }
-        return ForwardingHost::wait_for_sound(until, frame);
+        return ForwardingHost::wait_for_sound(until);
     }
     void report_error(std::string_view report) override {
         run_.stderr_text += std::string(report) + "\n";
@@ -50,7 +49,8 @@ std::vector<std::string> RecordedRun::events(std::string_view event) const {
     return found;
 }
 
-RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
+RecordedRun run_script(std::string_view script, host::ScriptedOptions options,
+                       const questions::Bank& bank) {
     auto parsed = host::parse_script(script);
     if (auto* error = std::get_if<host::ScriptError>(&parsed)) {
         throw std::invalid_argument("bad script line " + std::to_string(error->line) + ": " +
@@ -66,7 +66,7 @@ RecordedRun run_script(std::string_view script, host::ScriptedOptions options) {
         RecordingHost recording(host, run);
         console::Console console(recording);
         // As the replay tool runs it: status 3 when the script ran out.
-        const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol-replay", 3);
+        const app::GameEnd end = app::run_game(console, "zelvorantiquembrasol-replay", 3, bank);
         if (end.way == app::GameEnd::Way::internal_error) {
             throw std::logic_error(end.line);
         }

@@ -4,6 +4,7 @@
 
 #include "host/frame.hpp"
 #include "host/scripted/scripted_host.hpp"
+#include "questions/bank.hpp"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ struct RecordedRun {
     std::vector<std::string> events(std::string_view event) const;
 };
 
-RecordedRun run_script(std::string_view script, host::ScriptedOptions options = {});
+// The game with `bank`, as the replay tool runs it with that bank given.
+RecordedRun run_script(std::string_view script, host::ScriptedOptions options = {},
+                       const questions::Bank& bank = questions::Bank::original());
 
 // The integer value of `"name":` in a JSON log line (-1 when absent).
 long long json_number(const std::string& line, std::string_view name);

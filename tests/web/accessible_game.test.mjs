@@ -58,7 +58,8 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   const { server, browser } = shared;
   const { page, errors } = await openPage(browser, server.origin, { scripts: ['speech_stub.js'] });
   const cdp = await page.createCDPSession();
-  await page.goto(gameUrl(server.origin));
+  // Paced: the verdict is looked for in the tree while its tune plays.
+  await page.goto(gameUrl(server.origin, { paced: true }));
 
   const script = [];
   const regions = [];

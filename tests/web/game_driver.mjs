@@ -1,10 +1,12 @@
 // Plays a game on the page step by step against the replay tool's run of the same script: at
-// every key read the canvas must equal the tool's shot of that read, during the waits for sound
-// one of the tool's shots of those waits, and at the end its final shot.
+// every key read the canvas must equal the tool's shot of that read, at each wait for sound the
+// tool's shot of that wait, and at the end its final shot.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before } from 'node:test';
-import { canvasPixels, launch, serve, waitForRead } from './harness.mjs';
+import { launch, pagePictures, pollPage, serve, waitForRead } from './harness.mjs';
 import { date, replay, startTick } from './replay.mjs';
 
 export const tool = process.env.ZV_REPLAY;
@@ -26,7 +28,11 @@ export function servedSiteAndBrowser() {
   return shared;
 }
 
-export const gameUrl = (origin) => `${origin}/?start-tick=${startTick}&date=${date}`;
+// The test site on the replay tool's start tick and date. Its virtual clock's waits end at once,
+// as the tool's do; `paced`, they take their time on the page's clock, for a test of what is
+// heard or what a screen reader finds while a tune plays.
+export const gameUrl = (origin, { paced = false } = {}) =>
+  `${origin}/?start-tick=${startTick}&date=${date}${paced ? '' : '&pace=none'}`;
 
 // A new page of `browser` that notes what it asked for outside `origin` and the errors it
 // threw (where the engine's driver tells); `scripts` run in it before the page's own;
@@ -78,10 +84,9 @@ function samePicture(actual, expected) {
   return `${count} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`;
 }
 
-// Each step is { script: a replay script line, act: async (page) => the same key on the page }.
-// Returns the replay run (its folder is removed by the caller) and the number of comparisons.
 // From now on the page keeps the picture on the canvas at the start of each wait for sound, as
-// it is then: a loaded machine may have moved on by the time the test looks.
+// it is then: the game may have moved on by the time the test looks (at once on the unpaced
+// clock).
 async function recordSoundWaitPictures(page) {
   await page.evaluate(() => {
     const pageApi = window.zvPage;
@@ -99,18 +104,22 @@ async function recordSoundWaitPictures(page) {
   });
 }
 
-// The pictures kept at the waits for sound since recordSoundWaitPictures(), as RGB bytes.
-async function soundWaitPictures(page) {
-  const pictures = await page.evaluate(() => window.zvSoundWaitPictures.splice(0).map((data) => {
-    let text = '';
-    for (let i = 0; i < data.length; i += 4) {
-      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-    }
-    return btoa(text);
-  }));
-  return pictures.map((rgb) => Buffer.from(rgb, 'base64'));
+// Whether the page's picture `index` of `which` (pagePictures), whose digest is `actual`, is the
+// tool's shot `expected` (RGB bytes): null, or what differs.
+async function pictureProblem(page, which, index, actual, expected) {
+  if (actual === createHash('sha256').update(expected).digest('hex')) {
+    return null;
+  }
+  const pictures = await pagePictures(page, which, { bytes: true });
+  return samePicture(pictures[index].bytes, expected) || 'the digests differ';
 }
 
+// Each step is { script: a replay script line, act: async (page) => the same key on the page },
+// and may have `before: async (page, { shot })`, run at its key read before `act` (`shot`: the
+// replay tool's picture of that read, a PNG file). On the virtual
+// clock the page waits for sound exactly where the tool does, so that each wait's picture is
+// compared with the tool's shot of it, in order. Returns the replay run (its folder is removed by
+// the caller) and the number of pictures compared.
 export async function playGame(page, steps, replayOptions = {}) {
   const run = replay(tool, steps.map((step) => step.script), { shots: true, ...replayOptions });
   const names = new Set(run.shotNames());
@@ -120,35 +129,34 @@ export async function playGame(page, steps, replayOptions = {}) {
     const label = String(n).padStart(4, '0');
     const state = await waitForRead(page, n);
     assert.equal(state.zvReads, String(n), `the page waits for key read ${n}`);
-    const problem = samePicture(await canvasPixels(page), run.shot(`${label}.png`));
+    const [{ digest }] = await pagePictures(page, 'canvas');
+    const problem = await pictureProblem(page, 'canvas', 0, digest, run.shot(`${label}.png`));
     assert.equal(problem, null, `key read ${n} (${steps[i].script}): ${problem}`);
     ++compared;
     if (steps[i].before) {
-      await steps[i].before(page);
+      await steps[i].before(page, { shot: join(run.folder, 'shots', `${label}.png`) });
     }
-    const waits = [...names].filter((name) => name.startsWith(`${label}-w`));
-    if (waits.length > 0) {
-      await recordSoundWaitPictures(page);
-    }
+    // The tool's shots of the waits for sound after this read, NNNN-wK.png, in the order of K.
+    const waits = [...names].filter((name) => name.startsWith(`${label}-w`))
+      .sort((a, b) => Number(a.slice(6, -4)) - Number(b.slice(6, -4)));
+    await recordSoundWaitPictures(page);
     await steps[i].act(page);
-    if (waits.length > 0) {
-      await page.waitForFunction((wanted) => {
-        const data = document.documentElement.dataset;
-        return Number(data.zvReads) > wanted || window.zvSoundWaitPictures.length > 0 ||
-          data.zvState === 'ended';
-      }, { polling: 10 }, n);
-      const pictures = await soundWaitPictures(page);
-      const expected = waits.map((name) => run.shot(name));
-      assert.ok(pictures.length > 0, `the waits for sound after key read ${n}: none seen`);
-      for (const pixels of pictures) {
-        assert.ok(expected.some((shot) => Buffer.compare(shot, pixels) === 0),
-          `the waits for sound after key read ${n}: ${samePicture(pixels, expected[0])}`);
-      }
+    // Until the next key read (or the end): every wait for sound after this one has begun.
+    await pollPage(page, (wanted) => {
+      const data = document.documentElement.dataset;
+      return Number(data.zvReads) > wanted || data.zvState === 'ended';
+    }, n, { timeout: 60000, interval: 10 });
+    const pictures = await pagePictures(page, 'waits');
+    assert.equal(pictures.length, waits.length, `the waits for sound after key read ${n}`);
+    for (let k = 0; k < waits.length; ++k) {
+      const problem = await pictureProblem(page, 'waits', k, pictures[k].digest, run.shot(waits[k]));
+      assert.equal(problem, null, `the wait for sound ${waits[k]} (${steps[i].script}): ${problem}`);
       ++compared;
     }
   }
   await page.waitForFunction(() => document.documentElement.dataset.zvState === 'ended', { polling: 20 });
-  const problem = samePicture(await canvasPixels(page), run.shot('final.png'));
+  const [{ digest }] = await pagePictures(page, 'canvas');
+  const problem = await pictureProblem(page, 'canvas', 0, digest, run.shot('final.png'));
   assert.equal(problem, null, `the last picture: ${problem}`);
   ++compared;
   const exit = run.events.find((event) => event.event === 'exit');

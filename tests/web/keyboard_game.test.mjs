@@ -5,9 +5,8 @@
 // composition (ñ) and a dead key (á), and the site loads nothing from elsewhere and can be
 // installed.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
 import { serve, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { engineNames, engineTest, launchEngine } from './engines.mjs';
 import { downloadedRecords, gameUrl, keyStep, listedRecords, openPage, playGame, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
 
@@ -42,7 +41,7 @@ function nameStep(character, cdp) {
 }
 
 for (const engine of engineNames) {
-  test(`${engine}: a top-band game with the keyboard, its records line, the list, the download, offline`,
+  engineTest(`${engine}: a top-band game with the keyboard, its records line, the list, the download, offline`,
     { timeout: 600000 }, async () => {
       const server = await serve(site);
       const browser = await launchEngine(engine);

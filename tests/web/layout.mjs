@@ -1,6 +1,6 @@
 // The page's layout as the player meets it, measured in the page: every visible control inside
-// the viewport and hit at its own centre, the picture not overlapped and as large as its room,
-// nothing scrolled, and the large text's place, size and lines.
+// the viewport and hit at its own centre, the picture not overlapped and as large as its room
+// allows, nothing scrolled, and the large text's place, size and lines.
 
 // Runs in the page. `safe`: the safe area's insets in CSS px ({ top, right, bottom, left }),
 // inside which everything must be. Returns { problems: [...], canvas, stage, largeText }.
@@ -32,14 +32,20 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
     } else if (!hits(control, r.left + r.width / 2, r.top + r.height / 2)) {
       problems.push(`${name(control)} is not hit at its centre`);
     }
+    // A touch screen's targets: 44 × 44 CSS px at least.
+    if (window.zvPage.touchScreen && (r.width < 43.5 || r.height < 43.5)) {
+      problems.push(`${name(control)} is ${r.width}x${r.height}, under 44 x 44`);
+    }
   }
-  const canvas = document.getElementById('screen');
-  const c = box(canvas);
-  if (!inside(c)) {
+  const canvas = document.querySelector('#stage canvas:not([hidden])'); // the picture shown
+  const stage = document.getElementById('stage');
+  const pictureShown = canvas && getComputedStyle(stage).display !== 'none';
+  const c = pictureShown ? box(canvas) : null;
+  if (c && !inside(c)) {
     problems.push(`the picture at ${c.left},${c.top} ${c.width}x${c.height} is outside the viewport`);
   }
-  for (const [x, y] of [[c.left + 1, c.top + 1], [c.right - 1, c.top + 1], [c.left + 1, c.bottom - 1],
-    [c.right - 1, c.bottom - 1], [c.left + c.width / 2, c.top + c.height / 2]]) {
+  for (const [x, y] of c ? [[c.left + 1, c.top + 1], [c.right - 1, c.top + 1], [c.left + 1, c.bottom - 1],
+    [c.right - 1, c.bottom - 1], [c.left + c.width / 2, c.top + c.height / 2]] : []) {
     if (!hits(canvas, x, y)) {
       problems.push(`the picture is covered at ${Math.round(x)},${Math.round(y)}`);
     }
@@ -55,18 +61,14 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
   if (game.height > height + 0.5) {
     problems.push(`the game is ${game.height} px high in a viewport of ${height}`);
   }
-  // On a touch screen the picture fills its stage in one direction; elsewhere the next whole
-  // number of device pixels per picture pixel would not fit. The stage and the panel share the
-  // game's box with nothing left over.
-  const s = box(document.getElementById('stage'));
+  // The picture is the largest 4:3 picture its stage holds, within 5 % (a whole scale may come
+  // short by 4 %). The stage and the panel share the game's box with nothing left over.
+  const s = box(stage);
   const panel = box(document.getElementById('panel'));
-  const ratio = window.devicePixelRatio || 1;
-  const scale = c.width * ratio / 640;
-  const larger = window.zvPage.touchScreen || scale < 1 || !Number.isInteger(scale)
-    ? Math.abs(c.width - s.width) > 1 && Math.abs(c.height - s.height) > 1
-    : (scale + 1) * 640 / ratio <= s.width && (scale + 1) * 480 / ratio <= s.height;
-  if (larger) {
-    problems.push(`the picture ${c.width}x${c.height} does not fill its room ${s.width}x${s.height}`);
+  const largest = Math.min(s.width, s.height * 4 / 3);
+  if (c && (c.width < 0.95 * largest || c.width > s.width + 0.5 || c.height > s.height + 0.5 ||
+    Math.abs(c.width * 3 / 4 - c.height) > 1)) {
+    problems.push(`the picture ${c.width}x${c.height} is not the largest 4:3 of its room ${s.width}x${s.height}`);
   }
   const gameStyle = getComputedStyle(document.getElementById('game'));
   const beside = gameStyle.flexDirection === 'row';
@@ -77,22 +79,31 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
   if (Math.abs(used - room) > 1) {
     problems.push(`the picture and the panel use ${used} px of ${room}`);
   }
+  // The large text's lines: those wholly in sight (inside the panel and the viewport, and not
+  // covered where their text starts), the first below the screen's heading and the typed row.
   const text = document.getElementById('large-text');
-  const largeText = { shown: !text.hidden && shown(text), fontSize: 0, lines: [] };
+  const largeText = { shown: !text.hidden && shown(text), fontSize: 0, lines: [], first: null, typed: null, more: false };
   if (largeText.shown) {
     const t = box(text);
     if (!inside(t)) {
       problems.push('the large text is outside the viewport');
     }
-    largeText.fontSize = parseFloat(getComputedStyle(text).fontSize);
-    largeText.lines = [...text.children].filter((line) => {
+    const inSight = (line) => {
       const r = box(line);
-      return r.height > 0 && r.top >= t.top - 0.5 && r.bottom <= t.bottom + 0.5;
-    }).map((line) => line.textContent);
+      return r.height > 0 && r.top >= t.top - 0.5 && r.bottom <= t.bottom + 0.5 && inside(r) &&
+        hits(line, r.left + 4, r.top + r.height / 2);
+    };
+    const described = (line) => line && { text: line.textContent.replace(/\s+/g, ' ').trim(), inSight: inSight(line) };
+    largeText.fontSize = parseFloat(getComputedStyle(text).fontSize);
+    largeText.lines = [...text.children].filter(inSight).map((line) => line.textContent);
+    largeText.first = described([...text.children].find((line) => !line.classList.contains('heading')));
+    largeText.typed = described(text.querySelector('p.typing'));
+    largeText.more = text.classList.contains('more');
+    largeText.below = text.scrollTop + text.clientHeight < text.scrollHeight - 1; // more to scroll to
   }
   return {
     problems,
-    canvas: { width: c.width, height: c.height },
+    canvas: c && { width: c.width, height: c.height, left: c.left, top: c.top, id: canvas.id },
     stage: { width: s.width, height: s.height },
     beside,
     largeText,

@@ -3,9 +3,8 @@
 // dead keys and input methods keep composing; the game still takes the keys. A press that ends
 // off its control leaves the focus there too, so that Enter still reaches the game. In each engine.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
 import { serve, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { engineNames, engineTest, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, site } from './game_driver.mjs';
 
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -27,7 +26,7 @@ const settle = (page) => page.evaluate(() => new Promise((resolve) =>
   requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
 for (const engine of engineNames) {
-  test(`${engine}: the focus goes back to the keyboard's field after each page control`,
+  engineTest(`${engine}: the focus goes back to the keyboard's field after each page control`,
     { timeout: 120000 }, async (t) => {
       const server = await serve(site);
       const browser = await launchEngine(engine);

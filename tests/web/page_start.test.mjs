@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, test } from 'node:test';
+import { after } from 'node:test';
 import { canvasPixels, serve, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { chromiumTest, engineNames, engineTest, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, site, tool } from './game_driver.mjs';
 import { replay } from './replay.mjs';
 
@@ -55,7 +55,7 @@ const cases = [
 ];
 
 for (const engine of engineNames) {
-  test(`${engine}: the page under a strict Content-Security-Policy, and a start that fails`,
+  engineTest(`${engine}: the page under a strict Content-Security-Policy, and a start that fails`,
     { timeout: 180000 }, async () => {
       const browser = await launchEngine(engine);
       const servers = [];
@@ -111,31 +111,38 @@ for (const engine of engineNames) {
     });
 }
 
-test('the players\' site has no test hooks; the test site refuses bad values', { timeout: 120000 }, async () => {
+chromiumTest('the players\' site has no test hooks; the test site refuses bad values', { timeout: 120000 }, async () => {
   const browser = await launchEngine('chromium');
   const players = await serve(playerSite);
   const tests = await serve(site);
   try {
     assert.ok(!readFileSync(join(playerSite, 'zelvorantiquembrasol.js'), 'utf8').includes('start-tick'));
     let { page } = await openPage(browser, players.origin);
-    await page.goto(`${players.origin}/?start-tick=0&date=99-99-9999`);
+    await page.goto(`${players.origin}/?start-tick=0&pace=none&date=99-99-9999`);
     await waitForRead(page, 1);
-    assert.deepEqual(await page.evaluate(() => [typeof window.zvTestHooks, zvPage.startTick(), zvPage.date()]),
-      ['undefined', -1, null]);
+    assert.deepEqual(await page.evaluate(() => [typeof window.zvTestHooks, zvPage.startTick(), zvPage.paced(),
+      zvPage.date()]), ['undefined', -1, true, null]);
     await page.close();
 
     for (const search of ['start-tick=12x', 'start-tick=1573040', 'date=99-99-9999', 'date=02-29-2001',
-      'date=1-01-2000', 'date=12-31-1979']) {
+      'date=1-01-2000', 'date=12-31-1979', 'pace=none', 'start-tick=0&pace=fast']) {
       ({ page } = await openPage(browser, tests.origin));
       await page.goto(`${tests.origin}/?${search}`);
       const message = await messageOf(page);
-      assert.ok(message[0][1].includes(search) && message[1][1].includes(search), `${search} refused`);
+      const refused = search.split('&').pop();
+      assert.ok(message[0][1].includes(refused) && message[1][1].includes(refused), `${search} refused`);
       await page.close();
     }
     ({ page } = await openPage(browser, tests.origin));
     await page.goto(`${tests.origin}/?start-tick=1573039&date=02-29-2000`);
     await waitForRead(page, 1);
-    assert.deepEqual(await page.evaluate(() => [zvPage.startTick(), zvPage.date()]), [1573039, [2, 29, 2000]]);
+    assert.deepEqual(await page.evaluate(() => [zvPage.startTick(), zvPage.paced(), zvPage.date()]),
+      [1573039, true, [2, 29, 2000]]);
+    await page.close();
+    ({ page } = await openPage(browser, tests.origin));
+    await page.goto(`${tests.origin}/?start-tick=0&pace=none`);
+    await waitForRead(page, 1);
+    assert.deepEqual(await page.evaluate(() => [zvPage.startTick(), zvPage.paced(), zvPage.date()]), [0, false, null]);
     await page.close();
   } finally {
     await browser.close();

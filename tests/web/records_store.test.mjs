@@ -5,8 +5,8 @@
 // ZV_WEB_ENGINES.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { after, before, describe, test } from 'node:test';
-import { engineNames, launchEngine } from './engines.mjs';
+import { after, before, describe } from 'node:test';
+import { engineNames, engineTest, launchEngine } from './engines.mjs';
 import { serve, waitForRead } from './harness.mjs';
 import { gameUrl, listedRecords, openPage, playGame, recordsGameSteps, site, tool } from './game_driver.mjs';
 import { planGame } from './replay.mjs';
@@ -98,7 +98,7 @@ for (const engine of engineNames) {
   describe(`${engine}: what the site stores as RECORDS.TXT`, { concurrency: 3 }, () => {
     const launch = () => launchEngine(engine);
     for (const { name, make, expected, refusedBy } of unreadable) {
-      test(`${name}: error 75 at the open, the value kept, the list says it cannot read it`,
+      engineTest(`${name}: error 75 at the open, the value kept, the list says it cannot read it`,
         { skip: refusedBy === engine && `${engine} does not store ${name}` }, async () => {
         const browser = await launch();
         try {
@@ -120,7 +120,7 @@ for (const engine of engineNames) {
       });
     }
 
-    test('16 MiB of lines and a mark: the line at the mark, the last entries listed', async () => {
+    engineTest('16 MiB of lines and a mark: the line at the mark, the last entries listed', async () => {
       const browser = await launch();
       try {
         const { bytes: lines, entries } = validLines(16 << 20);
@@ -158,7 +158,7 @@ for (const engine of engineNames) {
         message: /out of bounds/i }, // each engine words it its own way
     ];
     for (const { name, fault, message } of faults) {
-      test(`${name} of the module: the page reports it and lets go of the lock`, async () => {
+      engineTest(`${name} of the module: the page reports it and lets go of the lock`, async () => {
         const browser = await launch();
         try {
           const { page } = await openPage(browser, server.origin);

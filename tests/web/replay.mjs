@@ -10,8 +10,9 @@ export const startTick = 786520;
 export const date = '01-01-2000';
 
 // Runs the replay tool on `lines` (script lines). With `shots`, keeps the shots and the records
-// file in a scratch folder that remove() takes away; with `say`, logs the text for speech.
-export function replay(tool, lines, { shots = false, recordsFault = null, say = false } = {}) {
+// file in a scratch folder that remove() takes away; with `say`, logs the text for speech; with
+// `bank`, plays the questions of that bank file.
+export function replay(tool, lines, { shots = false, recordsFault = null, say = false, bank = null } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'zv-replay-'));
   const script = join(folder, 'script.txt');
   writeFileSync(script, lines.join('\n') + '\n');
@@ -24,6 +25,9 @@ export function replay(tool, lines, { shots = false, recordsFault = null, say = 
   }
   if (recordsFault) {
     args.push('--records-fault', recordsFault);
+  }
+  if (bank) {
+    args.push('--banco', bank);
   }
   args.push(script);
   let output;
@@ -38,15 +42,16 @@ export function replay(tool, lines, { shots = false, recordsFault = null, say = 
     folder,
     shot: (name) => decodePng(readFileSync(join(folder, 'shots', name))),
     shotNames: () => readdirSync(join(folder, 'shots')),
-    records: () => readFileSync(join(folder, 'RECORDS.TXT')),
+    records: (name = 'RECORDS.TXT') => readFileSync(join(folder, name)),
     remove: () => rmSync(folder, { recursive: true, force: true }),
   };
 }
 
 // The script of a whole game from the first title screen to the end of the game: 19 questions,
 // each answered by `answer(number)` ('right', 'wrong' or 'pass'), and the twentieth title key.
-// The right option of each question is found by trying the digits in the replay tool.
-export function planGame(tool, answer, titleKey = 'key 5') {
+// The right option of each question is found by trying the digits in the replay tool (with the
+// questions of the bank file `bank`, if given).
+export function planGame(tool, answer, titleKey = 'key 5', bank = null) {
   const lines = [];
   for (let question = 1; question <= 19; ++question) {
     lines.push(titleKey);
@@ -57,7 +62,7 @@ export function planGame(tool, answer, titleKey = 'key 5') {
     }
     let chosen = null;
     for (const digit of ['1', '2', '3', '4']) {
-      const run = replay(tool, [...lines, `key ${digit}`]);
+      const run = replay(tool, [...lines, `key ${digit}`], { bank });
       run.remove();
       const reads = run.events.filter((event) => event.event === 'read').length;
       const verdict = run.events.find((event) => event.event === 'sound-wait' && event.n === reads - 1);

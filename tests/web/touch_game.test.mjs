@@ -46,7 +46,7 @@ test('a top-band game with the touch bar and the device keyboard; its sound', as
     await new Promise((resolve) => setTimeout(resolve, 3600)); // the output is 3 s behind
     answersHeard = (await capturedSound(p)).samples;
   };
-  await page.goto(gameUrl(server.origin));
+  await page.goto(gameUrl(server.origin, { paced: true })); // its sound is heard
   assert.ok(await page.evaluate(() => !document.getElementById('touch-bar').hidden), 'the touch bar is shown');
   const { run, compared } = await playGame(page, steps);
   const records = run.records().toString('latin1');

@@ -9,9 +9,9 @@ import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import { serve, waitForRead } from './harness.mjs';
-import { engineNames, launchEngine } from './engines.mjs';
+import { engineNames, engineTest, launchEngine } from './engines.mjs';
 import { gameUrl, openPage, site } from './game_driver.mjs';
 
 const source = fileURLToPath(new URL('../../host/web/', import.meta.url));
@@ -75,7 +75,7 @@ const watchOffer = (page) => page.evaluate(() => {
 
 for (const engine of engineNames) {
   for (const cacheControl of ['max-age=86400', 'no-cache']) {
-    test(`${engine}, ${cacheControl}: a new release reaches the player, whole, between games`,
+    engineTest(`${engine}, ${cacheControl}: a new release reaches the player, whole, between games`,
       { timeout: 180000 }, async () => {
         const browser = await launchEngine(engine);
         const servers = [];

@@ -23,4 +23,4 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_private_pulseaudio "$W"
 start_private_speech_dispatcher "$W"
 cd "$here"
-node --test voice_game.test.mjs
+node --test --test-reporter=spec voice_game.test.mjs

@@ -19,11 +19,11 @@ public:
     ScoreWatchingHost(host::Host& inner, const GameState& state)
         : ForwardingHost(inner), state_(state) {}
 
-    bool wait_for_sound(QueueTicks until, const host::Frame& f) override {
+    bool wait_for_sound(QueueTicks until) override {
         if (until > now()) {
-            waits.push_back(f);
+            waits.push_back(frame());
         }
-        return ForwardingHost::wait_for_sound(until, f);
+        return ForwardingHost::wait_for_sound(until);
     }
     void play(const host::SoundEntry& entry) override {
         entries.push_back(entry);

@@ -42,11 +42,10 @@ public:
         }
         return {hearing_, now() >= said_until_ ? std::optional(said_until_) : std::nullopt};
     }
-    std::optional<host::KeyEvent> read_key(host::KeyReader reader,
-                                           const host::Frame& frame) override {
-        reads.push_back(frame);
+    std::optional<host::KeyEvent> read_key(host::KeyReader reader) override {
+        reads.push_back(frame()); // the picture shown last
         read_times.push_back(now());
-        return ForwardingHost::read_key(reader, frame);
+        return ForwardingHost::read_key(reader);
     }
 
     std::vector<host::Frame> reads;

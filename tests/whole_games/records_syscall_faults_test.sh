@@ -65,6 +65,22 @@ lock_gap() {
 lock_gap "file with a line" "$old" "$old$berta_line"
 lock_gap "no file before" missing "$berta_line"
 
+# A new RECORDS.TXT lasts once its folder is stored too: the file's fsync, then the folder's.
+folder_sync() {
+    local dir
+    dir=$(realpath "$WORK")/sync
+    mkdir -p "$dir"
+    strace -f -y -o "$dir/trace" -e trace=fsync "$REPLAY" --records-dir "$dir" "$marta" >/dev/null ||
+        fail "the game that made the file failed"
+    awk -v file="<$dir/RECORDS.TXT>) = 0" -v folder="<$dir>) = 0" '
+        / fsync\(/ && index($0, file) { stored = 1 }
+        / fsync\(/ && index($0, folder) && stored { synced = 1 }
+        END { exit !synced }' "$dir/trace" ||
+        fail "a new file: the calls were $(grep fsync "$dir/trace")"
+    echo "ok: a new file is stored, then its folder"
+}
+folder_sync
+
 # The game with system calls failing as strace's `inject` arguments say: its status, report,
 # log and file.
 restore_failure() {

@@ -62,36 +62,91 @@ TEST(ReplayTool, BadScriptLineStopsBeforeTheGameWithStatus2) {
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
 
-TEST(ReplayTool, ScriptThatCannotBeReadStopsWithStatus2) {
-    // A folder, an endless device and a missing file are refused before the game starts; a
-    // FIFO with a writer is read to its end like a pipe.
+TEST(ReplayTool, ScriptThatCannotBeReadStopsAtOnceWithStatus2) {
+    // A folder, a device, a FIFO (with no writer, which would hold the tool for ever), a file
+    // beyond 64 MiB and a missing file are refused before the game starts; a FIFO or a pipe is
+    // read on standard input, as -.
     const zv::testing::TempFolder dir("replay-script");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "huge");
+    fs::resize_file(dir / "huge", 64 * 1024 * 1024 + 1);
     struct Case {
         std::string script;
-        int status;
         const char* message;
     };
     const Case cases[] = {
-        {dir.path().string(), 2, "Is a directory"},
-        {"/dev/zero", 2, "larger than 64 MiB"},
-        {(dir / "missing").string(), 2, "No such file"},
-        {(dir / "fifo").string(), 0, ""},
+        {dir.path().string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir / "fifo").string(), "not a regular file"},
+        {(dir / "huge").string(), "larger than 64 MiB"},
+        {(dir / "missing").string(), "No such file"},
     };
     for (const Case& c : cases) {
-        const std::string command = "(echo 'key j' > " + (dir / "fifo").string() + " &) ; " +
-                                    ZV_REPLAY_TOOL + " " + c.script + " > " +
-                                    (dir / "out").string() + " 2> " + (dir / "err").string();
+        const std::string command = "timeout 10 " + std::string(ZV_REPLAY_TOOL) + " " + c.script +
+                                    " > " + (dir / "out").string() + " 2> " +
+                                    (dir / "err").string();
         const int raw = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << c.script;
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.script;
         const std::string err = zv::testing::read_file(dir / "err").value_or("");
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.script << ": " << err;
-        if (c.status != 0) {
-            EXPECT_NE(err.find("cannot read script"), std::string::npos) << err;
-            // The writer of the FIFO is still waiting for a reader: give it one.
-            std::ifstream(dir / "fifo") >> std::noskipws;
+        EXPECT_NE(err.find("cannot read script '" + c.script + "': " + c.message),
+                  std::string::npos)
+            << c.script << ": " << err;
+    }
+    const std::string through_stdin = "(echo 'key j' > " + (dir / "fifo").string() + " &) ; " +
+                                      ZV_REPLAY_TOOL + " - < " + (dir / "fifo").string() +
+                                      " > /dev/null";
+    const int raw = std::system(through_stdin.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+}
+
+TEST(ReplayTool, HelpPrintsTheUsageAndExits0) {
+    for (const char* arguments : {"--help", "-h", "--date 01-01-2000 --help"}) {
+        const Result r = replay(arguments, "key j\n");
+        EXPECT_EQ(r.status, 0) << arguments;
+        EXPECT_TRUE(r.out.starts_with("usage: zelvorantiquembrasol-replay [--start-tick N]"))
+            << r.out;
+        EXPECT_NE(r.out.find("--records-fault STEP:NUM"), std::string::npos) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+}
+
+TEST(ReplayTool, DatesAreDatesOfTheCalendar) {
+    struct Case {
+        const char* date;
+        int status;
+    };
+    const Case cases[] = {
+        {"02-28-2001", 0}, {"02-29-2000", 0}, {"02-29-2004", 0}, {"12-31-1999", 0},
+        {"02-29-2001", 2}, {"02-29-1900", 2}, {"02-30-2000", 2}, {"04-31-2000", 2},
+        {"06-31-2000", 2}, {"09-31-2000", 2}, {"11-31-2000", 2}, {"01-32-2000", 2},
+        {"00-10-2000", 2}, {"01-00-2000", 2},
+    };
+    for (const Case& c : cases) {
+        const Result r = replay(std::string("--date ") + c.date, "key j\n");
+        EXPECT_EQ(r.status, c.status) << c.date << ": " << r.err;
+    }
+}
+
+// A bad item is shown in the message readable and short: never the whole of a huge line, never
+// a raw control byte.
+TEST(ReplayTool, MessagesShowAnExcerptOfABadItem) {
+    const Result line = replay("", "key j\ntype " + std::string(10'000'000, 'x') + "\x01\n");
+    EXPECT_EQ(line.status, 2);
+    EXPECT_LT(line.err.size(), 400u);
+    EXPECT_NE(line.err.find("line 2"), std::string::npos) << line.err;
+    const Result option = replay(std::string("--date '") + std::string(5000, '1') + "\x02'", "");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_LT(option.err.size(), 400u) << option.err;
+    for (const Result* r : {&line, &option}) {
+        for (const char c : r->err) {
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r->err;
         }
     }
+}
+
+TEST(ReplayTool, AScriptWithAByteOrderMarkIsRead) {
+    const Result r = replay("", "\xEF\xBB\xBFkey j\n");
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(ReplayTool, BadOptionsStopWithStatus2) {
@@ -170,6 +225,25 @@ TEST(ReplayTool, ShotsAreWrittenBeforeEveryKeyReadAndAtTheEnd) {
     std::array<char, 8> magic{};
     png.read(magic.data(), magic.size());
     EXPECT_EQ(std::string(magic.data(), 4), "\x89PNG");
+}
+
+// Shots that cannot be written fail the run with status 2, after a log that is whole: a folder
+// that cannot be made stops it at once, one where no file can be written at its end.
+TEST(ReplayTool, ShotsThatCannotBeWrittenEndWithStatus2) {
+    const zv::testing::TempFolder folder("shots");
+    std::ofstream(folder / "a-file");
+    const Result not_a_folder =
+        replay("--shots " + (folder / "a-file" / "shots").string(), "key j\n");
+    EXPECT_EQ(not_a_folder.status, 2);
+    EXPECT_TRUE(not_a_folder.out.empty());
+    EXPECT_NE(not_a_folder.err.find("cannot make the shots folder"), std::string::npos)
+        << not_a_folder.err;
+    const Result unwritable = replay("--shots /proc/self", "key j\n");
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.out.find("{\"event\":\"exit\",\"status\":0,"), std::string::npos)
+        << unwritable.out;
+    EXPECT_NE(unwritable.err.find("cannot write shot '/proc/self/0001.png'"), std::string::npos)
+        << unwritable.err;
 }
 
 } // namespace

@@ -524,16 +524,16 @@ class SoakHost final : public ForwardingHost {
 public:
     SoakHost(host::ScriptedHost& inner, Player& player) : ForwardingHost(inner), player_(player) {}
 
-    std::optional<KeyEvent> read_key(host::KeyReader reader, const Frame& frame) override {
-        const auto key = player_.key_for(reader, frame, now());
-        if (!key || !ForwardingHost::read_key(reader, frame)) {
+    std::optional<KeyEvent> read_key(host::KeyReader reader) override {
+        const auto key = player_.key_for(reader, frame(), now());
+        if (!key || !ForwardingHost::read_key(reader)) {
             return std::nullopt;
         }
         return key;
     }
-    bool wait_for_sound(QueueTicks until, const Frame& frame) override {
-        player_.check_grid(frame);
-        return ForwardingHost::wait_for_sound(until, frame);
+    bool wait_for_sound(QueueTicks until) override {
+        player_.check_grid(frame());
+        return ForwardingHost::wait_for_sound(until);
     }
     void play(const host::SoundEntry& entry) override {
         player_.tone(entry.divisor);

@@ -416,10 +416,31 @@ public:
     using ForwardingHost::ForwardingHost;
     void say(const host::Speech& speech) override {
         screens.emplace_back(speech.screen);
+        said.emplace_back(speech.text);
+        printed.emplace_back(speech.printed);
         ForwardingHost::say(speech);
     }
     std::vector<std::string> screens;
+    std::vector<std::string> said;
+    std::vector<std::string> printed;
 };
+
+// Beside the text for the ear, the text as printed, in UTF-8, for a host that shows it again.
+TEST(SpokenScreen, EachLineComesAlsoAsPrinted) {
+    auto script = std::get<std::vector<host::ScriptItem>>(host::parse_script("key x\n"));
+    host::ScriptedHost scripted({}, script, nullptr);
+    ScreenWatchingHost watching(scripted);
+    console::Console console(watching);
+    console.print_line("1.Uno  2.Dos 3.Tres");
+    console.print_line("Se\xA4or 1.5");
+    console.print("PULSA: ");
+    (void)console.read_key();
+    const std::vector<std::string> said = {"1, Uno;  2, Dos; 3, Tres", "Se\xC3\xB1or 1.5",
+                                           "PULSA:"};
+    const std::vector<std::string> printed = {"1.Uno  2.Dos 3.Tres", "Se\xC3\xB1or 1.5", "PULSA:"};
+    EXPECT_EQ(watching.said, said);
+    EXPECT_EQ(watching.printed, printed);
+}
 
 TEST(SpokenScreen, SwitchingOnReadsTheLinesSinceTheClearAndTheUnendedPromptOnce) {
     auto script =

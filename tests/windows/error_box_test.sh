@@ -5,6 +5,8 @@
 # Spanish and then English, what happened, where, and what to do; the file is unchanged, and
 # standard error holds the one report line. The full and write-protected disks need root.
 . "$(dirname "$0")/lib.sh"
+# The game's test clock: a top-band game reaches the name prompt in seconds.
+export ZV_TEST_START_TICK=786520
 mounted=""
 finish() {
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null || true

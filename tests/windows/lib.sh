@@ -18,14 +18,7 @@ eval "start_display() $(declare -f start_xvfb | tail -n +2)"
 # prefix with the game unpacked in it. With `fresh` as $2 the prefix is a new one.
 start_xvfb() {
     start_display "$1"
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    local ready=""
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && ready=1 && break
-        sleep 0.05
-    done
-    [ -n "$ready" ] || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+    start_window_manager
     use_wine_prefix "${2:-}"
     install_game
 }
@@ -66,8 +59,8 @@ install_game() {
     [ -n "$GAME" ] || fail "no zelvorantiquembrasol.exe in $ZIP"
 }
 
-# Starts the game under Wine from its own folder (as a double click does) and waits for its
-# window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE and
+# Starts the game under Wine from its own folder (as a double click does), with GAME_ARGS
+# (Windows paths), and waits for its window. Audio from $SDL_AUDIODRIVER, dummy by default; SDL_DISKAUDIOFILE and
 # ZV_TEST_TIMING_LOG are Linux paths, handed to the game as the Windows paths of the same files.
 start_game() {
     local capture=${SDL_DISKAUDIOFILE:-} timing=${ZV_TEST_TIMING_LOG:-}
@@ -75,7 +68,7 @@ start_game() {
     [ -n "$timing" ] && timing=$(winepath -w "$timing")
     (cd "$(dirname "$GAME")" &&
         SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_DISKAUDIOFILE=$capture \
-            ZV_TEST_TIMING_LOG=$timing exec wine "$GAME" \
+            ZV_TEST_TIMING_LOG=$timing exec wine "$GAME" "${GAME_ARGS[@]}" \
             >"$WORK/game.out" 2>"$WORK/game.err") &
     GAME_PID=$!
     # X may give the new window the id of an earlier game's: no window is excluded.

@@ -3,6 +3,8 @@
 # closed, a message box shows "Error 76 at pgm-ctr: 5" (also on standard error), and after it the
 # game exits with status 1. Nothing is created: neither the folder nor the file.
 . "$(dirname "$0")/lib.sh"
+# The game's test clock: a top-band game reaches the name prompt in seconds.
+export ZV_TEST_START_TICK=786520
 start_xvfb 1600x1200
 rm -rf "$DESKTOP"
 

@@ -17,7 +17,8 @@ top=$(basename "$ZIP" .zip)
 (cd "$work/$top" && find . -type f | sort) >"$work/files"
 expected=$(printf '%s\n' ./LEEME.txt ./LICENSE.txt ./LICENSES/GCC-runtime.txt \
     ./LICENSES/README.txt ./LICENSES/SDL2.txt ./LICENSES/Terminus-OFL-1.1.txt \
-    ./LICENSES/mingw-w64-runtime.txt ./README.txt ./zelvorantiquembrasol.exe)
+    ./LICENSES/mingw-w64-runtime.txt ./README.txt ./cine-de-los-noventa.txt \
+    ./zelvorantiquembrasol.exe)
 [ "$(cat "$work/files")" = "$expected" ] || fail "the ZIP holds: $(cat "$work/files")"
 ! grep -qi '\.dll$' "$work/files" || fail "a DLL in the ZIP"
 
@@ -44,14 +45,16 @@ says LEEME.txt '140 puntos o más' 'Retroceso \(Backspace\)[^.]*borra la última
     'página de códigos 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
     'Ctrl\+Alt\+S activa o desactiva la voz' 'Ctrl\+Alt\+R repite la pantalla' \
     'recuerda la elección[^.]*%APPDATA%\\zelvorantiquembrasol\\speech' \
-    '"Más información" y después "Ejecutar de todas formas"'
+    '"Más información" y después "Ejecutar de todas formas"' \
+    'arrástrelo sobre zelvorantiquembrasol.exe' 'RECORDS-CINE-DE-LOS-ANOS-NOVENTA.TXT'
 says README.txt '140 points or more' 'Backspace[^.]*erases the last character' \
     'Esc erases the whole name' 'Enter ends it' '"c" starts another' '"j" says goodbye' \
     '76: the Desktop folder was not found' '75: access refused' '61: the disk is full' \
     'code page 850' 'Bego¤a S ez' 'chcp 850' 'type "%USERPROFILE%\\Desktop\\RECORDS.TXT"' \
     'Ctrl\+Alt\+S switches speech on and off' 'Ctrl\+Alt\+R says the screen again' \
     'remembers the choice[^.]*%APPDATA%\\zelvorantiquembrasol\\speech' \
-    '"Más información", then "Ejecutar de todas formas"'
+    '"Más información", then "Ejecutar de todas formas"' \
+    'drag it onto zelvorantiquembrasol.exe' 'RECORDS-CINE-DE-LOS-ANOS-NOVENTA.TXT'
 
 exe=$work/$top/zelvorantiquembrasol.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")

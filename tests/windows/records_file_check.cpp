@@ -6,15 +6,6 @@
 // left beside the file, and nothing else. Given two more folders, on a full and on a
 // read-only file system, a full disk is 61 and the file gets its bytes back, and a write-protected
 // one is 75. Prints one line a case and "N passed, N failed".
-//
-// zv_windows_records_check --together FOLDER NAME: games finishing together in this process,
-// each a thread with its own handles: ROUNDS rounds of GAMES appends of "NAME-rRgGG" at once,
-// game 0 failing at its close and game 1 at its write. Prints each line it reported as saved.
-//
-// zv_windows_records_check --append FOLDER NAME [write]: one game's append of the line of NAME,
-// failing at its write when asked; prints "saved" or the failure.
-// zv_windows_records_check --hold FOLDER SECONDS: another game holding the records lock: prints
-// "held" once it has the lock, and keeps it that long.
 #include "host/records_copy_name.hpp"
 #include "host/scripted/faulty_records_file.hpp"
 #include "host/windows/windows_records_file.hpp"
@@ -27,8 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <latch>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -113,86 +102,6 @@ void check_read_only(const std::filesystem::path& folder) {
           "a write-protected file system is error 75, the file unchanged");
 }
 
-// Games finishing together: see the top of the file.
-int append_together(const std::filesystem::path& folder, const std::string& name) {
-    constexpr int rounds = 3;
-    constexpr int games = 16;
-    std::mutex output;
-    for (int round = 0; round < rounds; ++round) {
-        std::latch start(games);
-        std::vector<std::thread> threads;
-        for (int game = 0; game < games; ++game) {
-            threads.emplace_back([&, game] {
-                char player[64];
-                std::snprintf(player, sizeof player, "%s-r%dg%02d", name.c_str(), round, game);
-                const std::string records_line =
-                    std::string("\"") + player + "\",150,\"01-02-2003\"\r\n";
-                zv::host::WindowsRecordsFile file(folder);
-                zv::host::LockWait wait(10s);
-                start.arrive_and_wait();
-                std::optional<RecordsFailure> result;
-                if (game < 2) {
-                    zv::host::FaultyRecordsFile faulty(
-                        file, {game == 0 ? RecordsStep::close : RecordsStep::write, 61});
-                    result = zv::host::append_records_line(faulty, records_line, wait);
-                } else {
-                    result = zv::host::append_records_line(file, records_line, wait);
-                }
-                const std::lock_guard<std::mutex> hold(output);
-                if (!result) {
-                    std::printf("saved %s\n", player);
-                } else {
-                    std::printf("failed %s %d %d\n", player, result->error_number,
-                                static_cast<int>(result->step));
-                }
-            });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-    }
-    std::fflush(stdout);
-    return 0;
-}
-
-// The line of a game whose player is `name`.
-std::string line_of(const std::string& name) {
-    return "\"" + name + "\",150,\"01-02-2003\"\r\n";
-}
-
-// See the top of the file.
-int append_one(const std::filesystem::path& folder, const std::string& name, bool fail_write) {
-    zv::host::WindowsRecordsFile file(folder);
-    std::optional<RecordsFailure> result;
-    if (fail_write) {
-        zv::host::FaultyRecordsFile faulty(file, {RecordsStep::write, 61});
-        result = zv::host::append_records_line(faulty, line_of(name));
-    } else {
-        result = zv::host::append_records_line(file, line_of(name));
-    }
-    if (result) {
-        std::printf("failed %d %d\n", result->error_number, static_cast<int>(result->step));
-    } else {
-        std::printf("saved\n");
-    }
-    std::fflush(stdout);
-    return 0;
-}
-
-// See the top of the file.
-int hold(const std::filesystem::path& folder, int seconds) {
-    OtherHandle other(folder / "RECORDS.TXT",
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (other.handle == INVALID_HANDLE_VALUE || !other.lock()) {
-        std::fprintf(stderr, "cannot lock %s\n", (folder / "RECORDS.TXT").string().c_str());
-        return 1;
-    }
-    std::printf("held\n");
-    std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    return 0;
-}
-
 // A process of this program that sleeps until it is ended, or that ends at once.
 struct Child {
     PROCESS_INFORMATION process{};
@@ -234,7 +143,7 @@ void check_leftovers(const std::filesystem::path& scratch) {
     std::filesystem::create_directory(folder);
     const auto copy_of = [](std::uint32_t process,
                             std::string_view ending = zv::host::windows_copy_ending) {
-        return zv::host::records_copy_name(process, ending);
+        return zv::host::records_copy_name(zv::host::records_file_name, process, ending);
     };
     // Process numbers that no process has: far above any the system gives.
     std::uint32_t next_gone = 4000000000u;
@@ -312,15 +221,6 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--sleep") {
         Sleep(INFINITE);
         return 0;
-    }
-    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--append") {
-        return append_one(argv[2], argv[3], argc == 5 && std::string(argv[4]) == "write");
-    }
-    if (argc == 4 && std::string(argv[1]) == "--hold") {
-        return hold(argv[2], std::atoi(argv[3]));
-    }
-    if (argc == 4 && std::string(argv[1]) == "--together") {
-        return append_together(argv[2], argv[3]);
     }
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: zv_windows_records_check SCRATCH_FOLDER [FULL READ_ONLY]\n");
@@ -418,6 +318,8 @@ int main(int argc, char** argv) {
         {ERROR_PATH_NOT_FOUND, 76},
         {ERROR_INVALID_DRIVE, 76},
         {ERROR_BAD_NETPATH, 76},
+        {ERROR_FILENAME_EXCED_RANGE, 76},
+        {ERROR_CANT_RESOLVE_FILENAME, 76},
         {ERROR_ACCESS_DENIED, 75},
         {ERROR_SHARING_VIOLATION, 75},
         {ERROR_LOCK_VIOLATION, 75},

@@ -9,8 +9,8 @@ WORK=$(mktemp -d)
 trap cleanup EXIT
 command -v strace >/dev/null || fail "strace is not installed"
 use_wine_prefix
-check=$WINDOWS_BUILD/tests/windows/zv_windows_records_check.exe
-[ -f "$check" ] || fail "no $check"
+writer=$WINDOWS_BUILD/tests/windows/zv_records_writer.exe
+[ -f "$writer" ] || fail "no $writer"
 records=$WORK/records
 mkdir "$records"
 folder=$(winepath -w "$records")
@@ -21,13 +21,13 @@ eva=$'"Eva",150,"01-02-2003"\r\n'
 copies() { find "$records" -maxdepth 1 -name '.RECORDS.TXT.*' -printf '%f '; }
 same_bytes() { cmp -s "$records/RECORDS.TXT" <(printf '%s' "$1"); }
 
-# Kills the check program's failing append while the N-th call of SYSCALL is held: it must be
+# Kills the writer program's failing append while the N-th call of SYSCALL is held: it must be
 # the copy's.
 kill_at() {
     local call=$1 n=$2
     printf '%s\x1Azz' "$old" >"$records/RECORDS.TXT"
     strace -f -y -o "$WORK/trace" -e trace="$call" -e inject="$call":delay_enter=60000000:when="$n" \
-        wine "$check" --append "$folder" Marta write >"$WORK/killed.out" 2>&1 &
+        wine "$writer" append "$folder" Marta write >"$WORK/killed.out" 2>&1 &
     local tracer=$! pid="" held=""
     for _ in $(seq 3000); do
         held=$(grep -E "^[0-9]+ +$call\(" "$WORK/trace" 2>/dev/null | sed -n "${n}p" || true)
@@ -53,7 +53,7 @@ kill_at() {
     [ -n "$left" ] || fail "killed at $call #$n: no copy was left beside the file"
     same_bytes "$old$marta" ||
         fail "killed at $call #$n: the file holds $(od -An -c "$records/RECORDS.TXT")"
-    wine "$check" --append "$folder" Berta >"$WORK/next.out" 2>&1
+    wine "$writer" append "$folder" Berta >"$WORK/next.out" 2>&1
     grep -q '^saved' "$WORK/next.out" || fail "the next game: $(cat "$WORK/next.out")"
     [ -z "$(copies)" ] || fail "killed at $call #$n: the next game left $(copies)"
     same_bytes "$old$marta$berta" ||
@@ -74,7 +74,7 @@ if [ "$(id -u)" -eq 0 ]; then
     chown 65534:65534 "$records/.RECORDS.TXT.4000000008.win.new"
     kept+=" .RECORDS.TXT.4000000008.win.new"
 fi
-wine "$check" --append "$folder" Eva >"$WORK/next.out" 2>&1
+wine "$writer" append "$folder" Eva >"$WORK/next.out" 2>&1
 grep -q '^saved' "$WORK/next.out" || fail "the write beside a link: $(cat "$WORK/next.out")"
 [ "$(copies | tr ' ' '\n' | sort | xargs)" = "$(echo "$kept" | tr ' ' '\n' | sort | xargs)" ] ||
     fail "beside the file now: $(copies)"

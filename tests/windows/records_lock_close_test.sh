@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Another game holds the records lock (the check program, under Wine too): the game waits for it
+# Another game holds the records lock (the writer program, under Wine too): the game waits for it
 # after the name, and closing the window meanwhile ends it at once with status 0, nothing
 # written and no error reported.
 . "$(dirname "$0")/lib.sh"
+# The game's test clock: a top-band game reaches the name prompt in seconds.
+export ZV_TEST_START_TICK=786520
 start_xvfb 1600x1200
-check=$WINDOWS_BUILD/tests/windows/zv_windows_records_check.exe
-[ -f "$check" ] || fail "no $check"
+writer=$WINDOWS_BUILD/tests/windows/zv_records_writer.exe
+[ -f "$writer" ] || fail "no $writer"
 records=$DESKTOP/RECORDS.TXT
 old=$'"Old",150,"01-01-1995"\r\n'
 printf '%s' "$old" >"$records"
 
-wine "$check" --hold "$(winepath -w "$DESKTOP")" 120 >"$WORK/holder.out" 2>&1 &
+wine "$writer" hold "$(winepath -w "$DESKTOP")" 120 >"$WORK/holder.out" 2>&1 &
 holder=$!
 for _ in $(seq 500); do
     grep -q '^held' "$WORK/holder.out" 2>/dev/null && break

@@ -89,6 +89,11 @@ class ZvInput {
 
   queue(item) {
     this.pending.push(item);
+    this.wakeUp();
+  }
+
+  // Ends a wait for input: something else came for the game (a bank of the player's own).
+  wakeUp() {
     if (this.wake) {
       const wake = this.wake;
       this.wake = null;
@@ -174,6 +179,7 @@ class ZvInput {
     if (this.field.value !== '') {
       this.queue({ text: this.field.value });
       this.field.value = '';
+      this.field.placeholder = ''; // the name being typed shows in the picture and the large text
     }
   }
 

@@ -12,6 +12,7 @@ try {
   const errorReport = byId('error-report');
 
   const touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  root.classList.toggle('touch', touchScreen);
 
   let layout = null;
   let spoken = null;
@@ -48,6 +49,12 @@ try {
   const largeText = new ZvLargeText(byId('large-text'), byId('large-text-button'),
     () => layout.fitOnceStarted());
   byId('large-text-button').addEventListener('click', focusKeyboard);
+  if (touchScreen) {
+    largeText.onOption = (digit) => {
+      startSound();
+      input.queue({ text: digit });
+    };
+  }
 
   const voiceButton = byId('voice');
   spoken = new ZvSpokenText(byId('speech'), voiceButton, byId('screen-reader'));
@@ -70,7 +77,16 @@ try {
   const records = new ZvRecordsStore();
   const recordsView = new ZvRecordsView(records, focusKeyboard);
 
+  const banks = new ZvBanks({
+    button: byId('own-bank'),
+    chooser: byId('own-bank-file'),
+    status: byId('own-bank-status'),
+  }, () => input.wakeUp(), focusKeyboard);
+
   const testHooks = window.zvTestHooks ? window.zvTestHooks.read(location.search) : null;
+  // On the unpaced virtual clock a game of seconds hands over a minute of tunes: they would come
+  // out long after it, so they are not handed to the sound output at all.
+  const unpaced = Boolean(testHooks && testHooks.startTick >= 0 && !testHooks.paced);
   if (testHooks && testHooks.startTick >= 0) {
     // On the virtual clock the host has no lead: a wake-up of the page's thread later than the
     // note's tail would push the next note off its tune's time line. The tests' clock keeps no
@@ -93,19 +109,21 @@ try {
     // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
     present(rgba) {
       if (layout.present(rgba)) {
-        setTimeout(afterFirstFrame, 0);
+        afterFirstFrame();
       }
     },
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
       spoken.flush(); // what was printed before this wait is one announcement
+      banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
         root.dataset.zvReads = String(reads);
       }
       releases.offer();
       if (input.setLineRead(state === 'line', spoken.prompt) && touchScreen) {
+        layout.setLineRead(state === 'line');
         fitPicture();
       }
     },
@@ -123,26 +141,32 @@ try {
       return new Promise((resolve) => setTimeout(resolve, Math.max(0, milliseconds)));
     },
     play(start, divisor, soundTicks, silentTicks, now) {
-      sound.play(start, divisor, soundTicks, silentTicks, now);
+      if (!unpaced) {
+        sound.play(start, divisor, soundTicks, silentTicks, now);
+      }
     },
     // The real clock and today's date, but in a test build of the site (test-hooks.js).
     startTick() {
       return testHooks ? testHooks.startTick : -1;
     },
+    paced() {
+      return !unpaced;
+    },
     date() {
       return testHooks ? testHooks.date : null;
     },
+    banks,
     records,
     recordsChanged() {
       recordsView.changed();
     },
     // The printed text ('line', 'prompt', 'clear' or 'echo') and the cues ('cue'), for the
     // screen reader and the voice; `stops` when the player's key caused it; `screen` the text to
-    // read again. The large text shows the printed lines; an echo and a cue are heard only.
-    say(kind, text, stops, screen) {
+    // read again. The large text shows the lines as `printed`; an echo and a cue are heard only.
+    say(kind, text, stops, screen, printed) {
       spoken.say(kind, text, stops, screen);
       if (kind !== 'echo' && kind !== 'cue') {
-        largeText.say(kind, text);
+        largeText.say(kind, printed);
       }
     },
     // For the time charge: how far the game's text has been heard ({hearing, saidAt}).
@@ -165,6 +189,7 @@ try {
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
       input.ended();
+      layout.setLineRead(false);
       releases.offer();
       fitPicture();
       // The button that takes the focus is described by the end's words, for a screen reader.
@@ -222,18 +247,27 @@ try {
       return {};
     },
     onRuntimeInitialized: () => {
-      recordsView.list = listRecords;
-      // The list is in place before the page gets its focus: a screen reader that finds the
-      // page changing after that may take the keys for its own reading again.
-      recordsView.show();
+      recordsView.list = listRecords; // the list is read once the first picture is shown
     },
   };
 
-  // The page's controls come after the game's first picture, and so does the offline worker.
+  // The page's controls come once the game's first picture is on the screen (the frame that
+  // shows it is not held up by their layout), and so do the records list and the offline
+  // worker: after the next frame, or a tenth of a second at most where the page gets no frames
+  // (a tab out of sight).
   function afterFirstFrame() {
-    document.body.classList.remove('starting');
-    fitPicture();
-    releases.register();
+    let done = false;
+    const showControls = () => {
+      if (!done) {
+        done = true;
+        document.body.classList.remove('starting');
+        fitPicture();
+        recordsView.show();
+        releases.register();
+      }
+    };
+    requestAnimationFrame(() => setTimeout(showControls, 0));
+    setTimeout(showControls, 100);
   }
 
   root.dataset.zvState = 'loading';

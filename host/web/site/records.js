@@ -1,8 +1,14 @@
 // RECORDS.TXT in IndexedDB: one value, the file's bytes, under its name. The host works on it
 // as on a file: open (taking a lock shared by every tab of the site), size, read, write,
 // truncate and replace (each stored at once), flush (nothing left to do), close and remove (the
-// lock stays, for an undo) and release (the lock is let go). Errors come back as the numbers of the desktop: 75
-// access refused, 61 disk full.
+// lock stays, for an undo) and release (the lock is let go). Errors come back as the numbers of
+// the desktop: 75 access refused, 61 disk full.
+// The lock is a Web Lock where the browser offers them (a secure origin: HTTPS or the local
+// machine), which the browser lets go when a tab ends. Over plain HTTP there are none: the lock
+// is then a lease stored beside the file, taken, checked and renewed in the same transactions
+// as the file's changes (IndexedDB runs the read-write transactions of every tab one at a time),
+// and free again once it has run out, so that a tab that ended while it held one holds up the
+// others only for a while; a tab whose lease ran out meanwhile changes nothing more.
 // A stored value that is not bytes (left by another program or a browser tool) is never
 // written over: the open gives 75 and the value stays as it is.
 'use strict';
@@ -11,11 +17,15 @@ class ZvRecordsStore {
   constructor() {
     this.databaseName = 'zelvorantiquembrasol';
     this.storeName = 'files';
-    this.fileName = 'RECORDS.TXT';
+    this.fileName = ZvRecordsStore.original; // the open file's
     this.lockName = 'zelvorantiquembrasol-records';
     this.lockWait = 3000; // milliseconds; then 75 with nothing changed
+    this.leaseName = 'RECORDS.TXT.lease'; // the lease's key beside the file, without Web Locks
+    this.leaseTime = 2000; // milliseconds a lease lasts after its last change
+    this.leasePoll = 20; // milliseconds between two tries of a lease held elsewhere
     this.bytes = null; // the open file's contents
     this.letGo = null; // lets go of the lock while the file is open
+    this.leaseHolder = null; // this store's name on the lease it holds, if it holds one
     this.created = false;
   }
 
@@ -43,19 +53,20 @@ class ZvRecordsStore {
     });
   }
 
-  // One transaction on the store; `work` makes its request.
-  async transact(mode, work) {
+  // One transaction on the store; `work` makes its request, whose result the transaction gives
+  // once it completes. A change is on the disk then, not only in the browser, unless
+  // `durability` says otherwise.
+  async transact(mode, work, durability = 'strict') {
     const database = await this.openDatabase();
     try {
       return await new Promise((resolve, reject) => {
         let result;
         let transaction;
         try {
-          // A change is on the disk when the transaction completes, not only in the browser.
           transaction = database.transaction(this.storeName, mode,
-            mode === 'readwrite' ? { durability: 'strict' } : {});
+            mode === 'readwrite' ? { durability } : {});
           const request = work(transaction.objectStore(this.storeName));
-          request.onsuccess = () => { result = request.result; };
+          request.addEventListener('success', () => { result = request.result; });
         } catch (error) {
           reject(error);
           return;
@@ -86,28 +97,34 @@ class ZvRecordsStore {
     throw error;
   }
 
-  // The stored bytes, or null when there is no file.
-  async load() {
-    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(this.fileName)));
+  // The stored bytes of the file `fileName` (RECORDS.TXT by default), or null when there is none.
+  async load(fileName = ZvRecordsStore.original) {
+    return ZvRecordsStore.bytesOf(await this.transact('readonly', (store) => store.get(fileName)));
   }
 
-  // Where the records list reads `bytes`: the last whole lines, at most `limit` bytes, before
-  // the first end-of-file mark (the list ends there). `partial` tells whether lines were left out.
+  // The names of the records files of banks of one's own that are stored, in order.
+  async bankFileNames() {
+    const names = await this.transact('readonly', (store) => store.getAllKeys());
+    return names.filter((name) => typeof name === 'string' && ZvRecordsStore.bankFile.test(name))
+      .sort();
+  }
+
+  // What the records list reads of `bytes`: its last `limit` bytes from the start of a line, on
+  // to its end (the game's module lists the lines up to the write position, which lies among
+  // them). `partial` tells whether lines were left out.
   static listedPart(bytes, limit) {
-    const mark = bytes.indexOf(0x1A);
-    const end = mark < 0 ? bytes.length : mark;
-    let start = Math.max(0, end - limit);
+    let start = Math.max(0, bytes.length - limit);
     if (start > 0 && bytes[start - 1] !== 0x0A) {
       const lineEnd = bytes.indexOf(0x0A, start);
-      start = lineEnd < 0 || lineEnd >= end ? end : lineEnd + 1;
+      start = lineEnd < 0 ? bytes.length : lineEnd + 1;
     }
-    return { bytes: bytes.subarray(start, end), partial: start > 0 };
+    return { bytes: bytes.subarray(start), partial: start > 0 };
   }
 
   // Takes the lock within lockWait; resolves to a function that lets it go.
   lock() {
     if (!navigator.locks) {
-      return Promise.resolve(() => {}); // one tab at a time: nothing to hold
+      return this.takeLease();
     }
     return new Promise((resolve, reject) => {
       const controller = new AbortController();
@@ -119,17 +136,87 @@ class ZvRecordsStore {
     });
   }
 
-  // 0 and the file open, or an error number. A missing file is made (empty, stored at the
-  // first write); `created` tells whether this open made it.
-  async open() {
+  // The lease of a page without Web Locks, taken within lockWait: free, run out, or this
+  // store's; resolves to a function that lets it go.
+  async takeLease() {
+    const name = new Uint32Array(4);
+    crypto.getRandomValues(name);
+    const holder = name.join('-');
+    const deadline = Date.now() + this.lockWait;
+    for (;;) {
+      let taken = false;
+      await this.transact('readwrite', (store) => {
+        const request = store.get(this.leaseName);
+        request.onsuccess = () => {
+          const lease = request.result;
+          if (lease && lease.holder !== holder && lease.until > Date.now()) {
+            return;
+          }
+          store.put({ holder, until: Date.now() + this.leaseTime }, this.leaseName);
+          taken = true;
+        };
+        return request;
+      }, 'relaxed');
+      if (taken) {
+        this.leaseHolder = holder;
+        return () => this.letGoLease(holder);
+      }
+      if (Date.now() >= deadline) {
+        throw new DOMException('the records lease is held', 'TimeoutError');
+      }
+      await new Promise((resolve) => setTimeout(resolve, this.leasePoll));
+    }
+  }
+
+  // Deletes the lease if `holder` still holds it; nothing to wait for.
+  letGoLease(holder) {
+    this.leaseHolder = null;
+    this.transact('readwrite', (store) => {
+      const request = store.get(this.leaseName);
+      request.onsuccess = () => {
+        if (request.result && request.result.holder === holder) {
+          store.delete(this.leaseName);
+        }
+      };
+      return request;
+    }, 'relaxed').catch(() => {}); // a lease left behind runs out
+  }
+
+  // A change of the stored file (`work` makes its request). Under a lease, the lease is
+  // checked and renewed in the same transaction: one that ran out and was taken by another tab
+  // makes the change fail, with nothing changed.
+  change(work) {
+    const holder = this.leaseHolder;
+    if (holder === null) {
+      return this.transact('readwrite', work);
+    }
+    return this.transact('readwrite', (store) => {
+      const request = store.get(this.leaseName);
+      request.onsuccess = () => {
+        if (!request.result || request.result.holder !== holder) {
+          request.transaction.abort();
+          return;
+        }
+        store.put({ holder, until: Date.now() + this.leaseTime }, this.leaseName);
+        work(store);
+      };
+      return request;
+    });
+  }
+
+  // 0 and the file `fileName` open (RECORDS.TXT, or a bank's records file), or an error number.
+  // A missing file is made (empty, stored at the first write); `created` tells whether this
+  // open made it.
+  async open(fileName = ZvRecordsStore.original) {
+    this.fileName = fileName;
     this.created = false;
     try {
       this.letGo = await this.lock();
     } catch (error) {
-      return 75;
+      return ZvRecordsStore.errorNumber(error); // the wait ran out (75), or the storage failed
     }
     try {
-      const bytes = await this.load();
+      const bytes = await this.load(this.fileName);
       this.created = bytes === null;
       this.bytes = bytes || new Uint8Array(0);
       return 0;
@@ -194,7 +281,7 @@ class ZvRecordsStore {
       // larger buffer.
       const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
       const value = whole ? bytes.buffer : bytes.slice().buffer;
-      await this.transact('readwrite', (store) => store.put(value, this.fileName));
+      await this.change((store) => store.put(value, this.fileName));
       this.bytes = bytes;
       return 0;
     } catch (error) {
@@ -205,7 +292,7 @@ class ZvRecordsStore {
   // Deletes the stored file; the lock stays until release().
   async remove() {
     try {
-      await this.transact('readwrite', (store) => store.delete(this.fileName));
+      await this.change((store) => store.delete(this.fileName));
       return 0;
     } catch (error) {
       return ZvRecordsStore.errorNumber(error);
@@ -228,3 +315,7 @@ class ZvRecordsStore {
     }
   }
 }
+
+ZvRecordsStore.original = 'RECORDS.TXT';
+// A bank's records file beside it (questions/records_file_name.hpp).
+ZvRecordsStore.bankFile = /^RECORDS-[A-Z0-9-]{1,40}\.TXT$/;

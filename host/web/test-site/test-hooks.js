@@ -1,7 +1,8 @@
 // The test build's hooks, read from the page's address: ?start-tick=N fixes the clock at tick N
 // (0 to 1573039, a day's ticks) at the start and makes it move only while the game waits, as in
-// the replay tool; ?date=MM-DD-YYYY fixes the date (a real date, years 1980 to 2099). A value
-// outside those is refused: the page does not start.
+// the replay tool; its waits take their time on the page's clock, or with ?pace=none (only with
+// a start tick) end at once; ?date=MM-DD-YYYY fixes the date (a real date, years 1980 to 2099).
+// A value outside those is refused: the page does not start.
 'use strict';
 
 window.zvTestHooks = {
@@ -21,6 +22,10 @@ window.zvTestHooks = {
       }
       startTick = Number(tick);
     }
+    const pace = parameters.get('pace');
+    if (pace !== null && (pace !== 'none' || startTick < 0)) {
+      refuse('pace', pace);
+    }
     let date = null;
     const text = parameters.get('date');
     if (text !== null) {
@@ -32,6 +37,6 @@ window.zvTestHooks = {
       }
       date = [month, day, year];
     }
-    return { startTick, date };
+    return { startTick, paced: pace === null, date };
   },
 };
