@@ -181,7 +181,9 @@ away_and_back() {
     key alt+Tab
     active_window_is "$1"
     wait_said "$seen" 'Teclado del juego' >/dev/null
-    sleep 0.5
+    # The browser settles its focus (on a loaded machine a key at once was seen lost, with Orca
+    # in focus mode, as if it came before the window had the keyboard).
+    sleep 2
 }
 
 # Question $1 in window $2: the key that leaves the title, the question and its options said in

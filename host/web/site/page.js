@@ -24,7 +24,7 @@ try {
     label: byId('keyboard-label'),
     lineEntry: byId('line-entry'),
     touchBar: byId('touch-bar'),
-    controls: [byId('controls'), byId('records')],
+    controls: [byId('controls'), byId('records'), byId('reader-choice')],
   }, touchScreen, startSound, (letter) => {
     if (letter === 's') {
       spoken.toggle();
