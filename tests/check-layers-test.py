@@ -30,7 +30,7 @@ CASES = [
     ("POSIX", "unistd.h", "game/game.cpp", "host/posix/posix_records_file.cpp"),
     ("POSIX", "sys/stat.h", "console/console.cpp", "host/linux/config_folder.cpp"),
     ("POSIX", "pwd.h", "host/windows/desktop_folder.cpp", "host/linux/config_folder.cpp"),
-    ("POSIX", "dlfcn.h", "host/web/web_host.cpp", "host/speech/shared_library.cpp"),
+    ("POSIX", "dlfcn.h", "host/web/web_host.cpp", "host/linux/shared_library.cpp"),
     ("the speech library", "libspeechd.h", "game/game.cpp", "host/linux/speech_dispatcher_engine.cpp"),
     ("the speech library", "speech-dispatcher/libspeechd.h", "host/speech/speech_channel.cpp",
      "host/linux/linux_desktop_host.cpp"),

@@ -4,7 +4,7 @@
 // Orca started by hand leaves the status false.
 #include "host/speech/screen_reader_status.hpp"
 
-#include "host/speech/shared_library.hpp"
+#include "host/linux/shared_library.hpp"
 
 #include <dbus/dbus.h>
 

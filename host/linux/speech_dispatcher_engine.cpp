@@ -5,7 +5,7 @@
 // any of its clients.
 #include "host/speech/speech_engine.hpp"
 
-#include "host/speech/shared_library.hpp"
+#include "host/linux/shared_library.hpp"
 
 #include <libspeechd.h>
 
