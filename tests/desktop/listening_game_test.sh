@@ -20,22 +20,6 @@ records="$TEST_HOME/Desktop/RECORDS.TXT"
 
 now_ms() { date +%s%3N; }
 
-# The answer of the question on the window, once it is there.
-answer_on_window() {
-    local found=""
-    for _ in $(seq 300); do found=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break; sleep 0.01; done
-    [ -n "$found" ] || fail "no question on the window"
-    echo "${found%% *}"
-}
-
-# The score on the window's score line.
-score_on_window() {
-    local score=""
-    for _ in $(seq 300); do score=$("$ANSWER_KEY" --score "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
-    [ -n "$score" ] || fail "no score line on the window"
-    echo "$score"
-}
-
 # Speech on: the game's own voice, as a blind player has it.
 echo on >"$TEST_HOME/.config/zelvorantiquembrasol/speech"
 start_game
@@ -58,11 +42,7 @@ done
 score=$(score_on_window)
 echo "speech on: ${listened[*]} ms of listening; score $score"
 [ "$score" -ge 150 ] || fail "speech on, answered at the end of each question's options: $score points"
-keys x # the verdict; the name prompt follows with the fanfare
-sleep 1
-keys A n a Return
-for _ in $(seq 100); do [ -s "$records" ] && break; sleep 0.05; done
-grep -q "^\"Ana\",$score,\"" "$records" || fail "no records line for $score points: $(cat "$records" 2>&1)"
+name_into_records "$score" "$records"
 keys x x j # the credits, the replay prompt, the goodbye
 keys_ending_game x
 wait_game 10

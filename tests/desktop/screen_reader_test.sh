@@ -84,25 +84,12 @@ run_case false none silent
 kill "$orca"
 wait "$orca" 2>/dev/null || true
 
-# The real Orca, started by hand in this session: it sees only its own kind in this test (the
-# pgrep it calls lists the processes that carry this test's mark), so that no other Orca of the
-# user is stopped or stops it.
+# The real Orca, started by hand in this session (seeing only its own kind, start_own_orca).
 if command -v orca >/dev/null; then
-    real_pgrep=$(command -v pgrep)
-    cat >"$WORK/bin/pgrep" <<PGREP
-#!/bin/sh
-for pid in \$("$real_pgrep" "\$@"); do
-    tr '\\0' '\\n' 2>/dev/null <"/proc/\$pid/environ" | grep -qx 'ZV_ORCA_TEST=$WORK' && echo "\$pid"
-done
-exit 0
-PGREP
-    chmod +x "$WORK/bin/pgrep"
     rm -f "$WORK/bin/orca"
-    ZV_ORCA_TEST=$WORK PATH="$WORK/bin:$PATH" orca >"$WORK/orca.out" 2>&1 &
-    orca=$!
-    SERVICE_PIDS+=($orca)
-    for _ in $(seq 100); do [ "$(cat "/proc/$orca/comm" 2>/dev/null)" = orca ] && break; sleep 0.05; done
-    [ "$(cat "/proc/$orca/comm" 2>/dev/null)" = orca ] || fail "Orca did not start: $(cat "$WORK/orca.out")"
+    start_own_orca "$WORK"
+    for _ in $(seq 100); do [ "$(cat "/proc/$ORCA_PID/comm" 2>/dev/null)" = orca ] && break; sleep 0.05; done
+    [ "$(cat "/proc/$ORCA_PID/comm" 2>/dev/null)" = orca ] || fail "Orca did not start: $(cat "$WORK/orca.out")"
     run_case false none speaks
     echo "PASS: speech on at start with a screen reader or a running Orca, unless the player switched it off"
 else

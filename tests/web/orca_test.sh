@@ -62,22 +62,7 @@ log="$W/sd-log/speech-dispatcher.log"
 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
     variant:boolean:true >/dev/null || fail "no AT-SPI bus"
-# Orca looks for the user's other Orcas with pgrep, and either stops them (--replace) or will not
-# start beside them: a player's own Orca, or the Orca of another clone's test on the same machine,
-# would end this one or be ended by it. So this test's Orca is shown only the Orcas of this test:
-# the pgrep it calls lists the processes that carry this test's mark in their environment.
-mkdir -p "$W/bin"
-real_pgrep=$(command -v pgrep)
-cat >"$W/bin/pgrep" <<PGREP
-#!/bin/sh
-for pid in \$("$real_pgrep" "\$@"); do
-    tr '\\0' '\\n' 2>/dev/null <"/proc/\$pid/environ" | grep -qx 'ZV_ORCA_TEST=$W' && echo "\$pid"
-done
-exit 0
-PGREP
-chmod +x "$W/bin/pgrep"
-ZV_ORCA_TEST=$W PATH="$W/bin:$PATH" orca >"$W/orca.out" 2>&1 &
-SERVICE_PIDS+=($!)
+start_own_orca "$W"
 sleep 3
 
 python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$W/http.out" 2>&1 &

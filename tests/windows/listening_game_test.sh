@@ -5,17 +5,12 @@
 # hearing the questions is not charged: at least 150 points and the records line written.
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 1280x1024
-voice=$WINDOWS_BUILD/tests/windows/recording_voice.dll
-[ -f "$voice" ] || fail "no $voice"
-cp "$voice" "$WINEPREFIX/drive_c/recording_voice.dll"
-wine regsvr32 /s 'C:\recording_voice.dll' >"$WORK/regsvr32.log" 2>&1 ||
-    fail "regsvr32 failed: $(cat "$WORK/regsvr32.log")"
-log=$WORK/voice.log
+install_recording_voice
+log=$VOICE_LOG
 ends=$WORK/ends.log
-touch "$log" "$ends"
-ZV_VOICE_LOG=$(winepath -w "$log")
+touch "$ends"
 ZV_VOICE_END_LOG=$(winepath -w "$ends")
-export ZV_VOICE_LOG ZV_VOICE_END_LOG ZV_VOICE_MS_PER_CHARACTER=20
+export ZV_VOICE_END_LOG ZV_VOICE_MS_PER_CHARACTER=20
 records=$DESKTOP/RECORDS.TXT
 
 # The voice's streams so far, one a line: line N is stream N.
@@ -26,9 +21,7 @@ keys ctrl+alt+s
 for _ in $(seq 300); do streams | grep -q 'ZELVORANTIQUEMBRASOL' && break; sleep 0.02; done
 keys x
 for q in $(seq 19); do
-    answer=""
-    for _ in $(seq 300); do answer=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
-    [ -n "$answer" ] || fail "question $q: no question on the window"
+    answer=$(answer_on_window)
     # The stream of the options (the numbered list), then the report of its end.
     stream=""
     for _ in $(seq 500); do
@@ -40,15 +33,9 @@ for q in $(seq 19); do
     last=$stream
     for _ in $(seq 1000); do grep -qx "end $stream" "$ends" && break; sleep 0.01; done
     grep -qx "end $stream" "$ends" || fail "question $q: the voice reported no end of the options"
-    keys "${answer%% *}" x # the answer, and the next title key typed ahead
+    keys "$answer" x # the answer, and the next title key typed ahead
 done
-score=""
-for _ in $(seq 300); do score=$("$ANSWER_KEY" --score "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
-[ -n "$score" ] || fail "no score line on the window"
+score=$(score_on_window)
 [ "$score" -ge 150 ] || fail "answered at the end of each question's options: $score points"
-keys x # the verdict; the name prompt follows with the fanfare
-sleep 1
-keys A n a Return
-for _ in $(seq 200); do [ -s "$records" ] && break; sleep 0.05; done
-grep -q "^\"Ana\",$score,\"" "$records" || fail "no records line for $score points: $(cat "$records" 2>&1)"
+name_into_records "$score" "$records"
 echo "PASS: by ear through SAPI $score points, the records line written"

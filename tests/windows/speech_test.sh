@@ -9,15 +9,8 @@
 # game chooses the Spanish one.
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 1280x1024
-voice=$WINDOWS_BUILD/tests/windows/recording_voice.dll
-[ -f "$voice" ] || fail "no $voice"
-cp "$voice" "$WINEPREFIX/drive_c/recording_voice.dll"
-wine regsvr32 /s 'C:\recording_voice.dll' >"$WORK/regsvr32.log" 2>&1 ||
-    fail "regsvr32 failed: $(cat "$WORK/regsvr32.log")"
-log=$WORK/voice.log
-ZV_VOICE_LOG=$(winepath -w "$log")
-export ZV_VOICE_LOG
-touch "$log"
+install_recording_voice
+log=$VOICE_LOG
 # The voice's calls so far, one a line, but for the choice of a voice.
 calls() { grep -v '^voice ' "$log" || true; }
 wait_calls() {
