@@ -56,10 +56,11 @@ bool parse_records_fault(std::string_view text, host::RecordsFault& fault) {
     } else {
         return false;
     }
-    for (const int known :
-         {host::error_path_not_found, host::error_access_refused, host::error_disk_full}) {
-        if (number == std::to_string(known)) {
-            fault.error_number = known;
+    for (const host::RecordsError known :
+         {host::RecordsError::path_not_found, host::RecordsError::access_refused,
+          host::RecordsError::disk_full}) {
+        if (number == std::to_string(host::error_number(known))) {
+            fault.error = known;
             return true;
         }
     }

@@ -8,6 +8,8 @@
 #include "host/cp850.hpp"
 
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace zv::console {
 
@@ -158,11 +160,14 @@ void Console::beep() {
 
 std::optional<host::RecordsFailure> Console::append_records_line(std::string_view file_name,
                                                                  std::string_view line) {
-    auto failure = host_.append_records_line(file_name, line);
-    if (failure && failure->stopped()) {
+    auto outcome = host_.append_records_line(file_name, line);
+    if (std::holds_alternative<host::RecordsStopped>(outcome)) {
         throw HostClosed{};
     }
-    return failure;
+    if (auto* failure = std::get_if<host::RecordsFailure>(&outcome)) {
+        return std::move(*failure);
+    }
+    return std::nullopt;
 }
 
 void Console::report_system_error(const host::RecordsFailure& failure) {
@@ -173,7 +178,7 @@ void Console::report_system_error(const host::RecordsFailure& failure) {
     } catch (const HostClosed&) {
         // A signal cut the music short: the report is still due, and so is the failing status.
     }
-    std::string report = "Error " + std::to_string(failure.error_number) +
+    std::string report = "Error " + std::to_string(host::error_number(failure.error)) +
                          " at pgm-ctr: " + std::to_string(static_cast<int>(failure.step));
     if (!failure.unrestored.empty()) {
         report += '\n' + failure.unrestored;

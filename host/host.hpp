@@ -112,11 +112,10 @@ public:
 
     // Appends one line to the records file `file_name` (RECORDS.TXT, or the file of a bank of
     // one's own, plain_records_file_name()) in the folder that stands for the old machine's
-    // desktop (the rule of records_file.hpp); nullopt on success. A window close or a signal
-    // while it waits for another game's lock ends it with nothing written
-    // (RecordsFailure::stopped()).
-    virtual std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                              std::string_view line) = 0;
+    // desktop (the rule of records_file.hpp). A window close or a signal while it waits for
+    // another game's lock ends it with nothing written (RecordsStopped).
+    virtual RecordsOutcome append_records_line(std::string_view file_name,
+                                               std::string_view line) = 0;
 
     // The display mode of the start is restored: the window goes away.
     virtual void close_display() = 0;

@@ -1,59 +1,66 @@
 #include "host/records_file.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace zv::host {
 
 namespace {
 
+// What the open and the lock came to: the file open and locked (made by this open or not), an
+// error, or a stop.
+struct Locked {
+    bool created = false;
+};
+using LockOutcome = std::variant<Locked, RecordsError, RecordsStopped>;
+
 // Opens the file and takes its lock, trying again while it or its lock is held and while
-// another game removes or replaces it, all within one limit: 0, an error number, or
-// error_stopped.
-int open_and_lock(RecordsFile& file, LockWait& wait, bool& created) {
+// another game removes or replaces it, all within one limit.
+LockOutcome open_and_lock(RecordsFile& file, LockWait& wait) {
     const auto deadline = wait.now() + wait.limit();
-    int given_up = 0;
-    // Waits before the next try; false, with `given_up` set, when there is none.
-    const auto pause = [&] {
+    // Waits before the next try; what the append comes to when there is none.
+    const auto pause = [&]() -> std::optional<LockOutcome> {
         if (wait.now() >= deadline) {
-            given_up = error_access_refused;
-            return false;
+            return RecordsError::access_refused;
         }
         if (!wait.pause(lock_poll_step)) {
-            given_up = error_stopped;
-            return false;
+            return RecordsStopped{};
         }
-        return true;
+        return std::nullopt;
     };
     for (;;) {
-        created = false;
-        int result = file.open(created);
-        if (result == records_busy) {
-            if (!pause()) {
-                return given_up;
+        const auto opened = file.open();
+        if (opened.failed()) {
+            return opened.error();
+        }
+        if (opened.value() == RecordsOpening::busy) {
+            if (auto given_up = pause()) {
+                return *given_up;
             }
             continue;
         }
-        if (result != 0) {
-            return result;
-        }
-        while ((result = file.try_lock()) == records_busy) {
-            if (!pause()) {
+        for (;;) {
+            const auto locked = file.try_lock();
+            if (locked.failed()) {
                 file.release();
-                return given_up;
+                return locked.error();
+            }
+            if (locked.value() == RecordsLocking::locked) {
+                break;
+            }
+            if (auto given_up = pause()) {
+                file.release();
+                return *given_up;
             }
         }
-        if (result != 0) {
-            file.release();
-            return result;
-        }
         if (!file.replaced()) {
-            return 0;
+            return Locked{opened.value() == RecordsOpening::created};
         }
         // The game that held the lock removed or replaced the file: open it again by its name.
         file.release();
-        if (!pause()) {
-            return given_up;
+        if (auto given_up = pause()) {
+            return *given_up;
         }
     }
 }
@@ -80,21 +87,18 @@ struct Undo {
     //   the old bytes go back first, the mark with them, and then the length; a kill between
     //   the two leaves the old records, then the mark, then the line's end after it.
     Restore apply(RecordsFile& file) const {
-        int error = 0;
+        bool failed = false;
         if (line_end <= length) {
-            error = file.write(position, covered);
+            failed = file.write(position, covered).failed();
         } else if (position == length) {
-            error = file.truncate(length);
-        } else if (file.replace(position, covered) != 0) {
-            error = file.write(position, covered);
-            if (error == 0) {
-                error = file.truncate(length);
-            }
+            failed = file.truncate(length).failed();
+        } else if (file.replace(position, covered).failed()) {
+            failed = file.write(position, covered).failed() || file.truncate(length).failed();
         }
-        if (error != 0) {
+        if (failed) {
             return Restore::failed;
         }
-        return file.flush() == 0 ? Restore::done : Restore::unconfirmed;
+        return file.flush().failed() ? Restore::unconfirmed : Restore::done;
     }
 };
 
@@ -156,12 +160,15 @@ std::uint64_t records_write_position(std::string_view tail, std::uint64_t size) 
     return size - tail.size() + mark;
 }
 
-std::optional<RecordsFailure> append_records_line(RecordsFile& file, std::string_view line,
-                                                  LockWait& wait) {
-    bool created = false;
-    if (const int error = open_and_lock(file, wait, created)) {
-        return RecordsFailure{error, RecordsStep::open};
+RecordsOutcome append_under_lock(RecordsFile& file, std::string_view line, LockWait& wait) {
+    const LockOutcome lock = open_and_lock(file, wait);
+    if (const auto* error = std::get_if<RecordsError>(&lock)) {
+        return RecordsFailure{*error, RecordsStep::open};
     }
+    if (std::holds_alternative<RecordsStopped>(lock)) {
+        return RecordsStopped{};
+    }
+    const bool created = std::get<Locked>(lock).created;
     const Release release{file};
     // A game building its copy holds this lock: what lies beside now was left by a killed one.
     file.remove_leftovers();
@@ -170,38 +177,38 @@ std::optional<RecordsFailure> append_records_line(RecordsFile& file, std::string
     // may have written to it between its creation and the lock.
     bool remove = created;
     // Before anything is written, a failure leaves the file alone (or removes the new one).
-    const auto fail_to_open = [&](int error) {
+    const auto fail_to_open = [&](RecordsError error) {
         RecordsFailure failure{error, RecordsStep::open};
-        if (remove && file.remove() != 0) {
+        if (remove && file.remove().failed()) {
             failure.unrestored = file.path() + " was made by this game and could not be removed";
         }
         return failure;
     };
 
-    std::uint64_t size = 0;
-    if (const int error = file.size(size)) {
-        return fail_to_open(error);
+    const auto size = file.size();
+    if (size.failed()) {
+        return fail_to_open(size.error());
     }
-    remove = created && size == 0;
-    const std::uint64_t tail_length = std::min<std::uint64_t>(size, end_of_file_window);
-    std::string tail(static_cast<std::size_t>(tail_length), '\0');
-    if (const int error = file.read(size - tail_length, tail)) {
-        return fail_to_open(error);
+    remove = created && size.value() == 0;
+    const std::uint64_t tail_length = std::min<std::uint64_t>(size.value(), end_of_file_window);
+    const auto tail = file.read(size.value() - tail_length, static_cast<std::size_t>(tail_length));
+    if (tail.failed()) {
+        return fail_to_open(tail.error());
     }
-    if (tail.size() != tail_length) {
-        return fail_to_open(error_access_refused); // the file shrank under the lock
+    if (tail.value().size() != tail_length) {
+        return fail_to_open(RecordsError::access_refused); // the file shrank under the lock
     }
     Undo undo;
-    undo.length = size;
-    undo.position = records_write_position(tail, size);
+    undo.length = size.value();
+    undo.position = records_write_position(tail.value(), size.value());
     undo.line_end = undo.position + line.size();
-    undo.covered =
-        tail.substr(static_cast<std::size_t>(undo.position - (size - tail.size())), line.size());
+    undo.covered = tail.value().substr(
+        static_cast<std::size_t>(undo.position - (size.value() - tail_length)), line.size());
 
-    const auto fail = [&](int error, RecordsStep step, bool line_whole) {
+    const auto fail = [&](RecordsError error, RecordsStep step, bool line_whole) {
         RecordsFailure failure{error, step};
         if (remove) {
-            if (file.remove() != 0) {
+            if (file.remove().failed()) {
                 failure.unrestored = unrestored_line(file, Restore::failed, line_whole);
             }
         } else {
@@ -211,21 +218,16 @@ std::optional<RecordsFailure> append_records_line(RecordsFile& file, std::string
     };
 
     // One write: a kill leaves the old file or the file with the whole line.
-    if (const int error = file.write(undo.position, line)) {
-        return fail(error, RecordsStep::write, false);
+    if (const auto written = file.write(undo.position, line); written.failed()) {
+        return fail(written.error(), RecordsStep::write, false);
     }
-    if (const int error = file.flush()) {
-        return fail(error, RecordsStep::write, true);
+    if (const auto flushed = file.flush(); flushed.failed()) {
+        return fail(flushed.error(), RecordsStep::write, true);
     }
-    if (const int error = file.close()) {
-        return fail(error, RecordsStep::close, true);
+    if (const auto closed = file.close(); closed.failed()) {
+        return fail(closed.error(), RecordsStep::close, true);
     }
-    return std::nullopt;
-}
-
-std::optional<RecordsFailure> append_records_line(RecordsFile& file, std::string_view line) {
-    LockWait wait;
-    return append_records_line(file, line, wait);
+    return RecordsSaved{};
 }
 
 } // namespace zv::host

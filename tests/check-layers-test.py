@@ -38,7 +38,7 @@ CASES = [
     ("pictures written and read", "png.h", "tests/support/test_files.cpp", "tests/support/sharp_picture.cpp"),
     ("files", "fstream", "game/game.cpp", "host/linux/records_folder.cpp"),
     ("files", "filesystem", "console/console.cpp", "app/replay_main.cpp"),
-    ("files", "fstream", "questions/question_bank.cpp", "tests/hosts/records_file_test.cpp"),
+    ("files", "fstream", "questions/question_bank.cpp", "tests/hosts/posix_records_file_test.cpp"),
     ("the clocks", "ctime", "game/game.cpp", "host/host_clock.cpp"),
     ("the clocks", "chrono", "console/console.cpp", "host/sdl/sdl_audio_output.cpp"),
     ("the clocks", "sys/time.h", "game/records_line.cpp", "host/posix/posix_records_file.cpp"),

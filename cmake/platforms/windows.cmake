@@ -1,5 +1,5 @@
 # Windows, cross-built with mingw-w64 (scripts/build-windows): the game alone, one static program
-# with its resources, in a ZIP package; the Windows host's own check program for the tests under
+# with its resources, in a ZIP package; the Windows host's own test programs for the tests under
 # Wine. The replay tool, the generators, the benchmarks and the tests are the Linux build's.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
     message(FATAL_ERROR "The windows host is cross-built with the mingw-w64 toolchain: "

@@ -4,8 +4,8 @@
 #include "host/linux/speech_setting.hpp"
 #include "host/linux/video_drivers.hpp"
 #include "host/posix/bank_file_reading.hpp"
-#include "host/posix/posix_records_file.hpp"
 #include "host/speech/screen_reader_status.hpp"
+#include "host/system_records_file.hpp"
 
 #include <optional>
 #include <string>
@@ -31,19 +31,19 @@ BankFile LinuxDesktopHost::read_dropped_file(const std::string& path) {
     return load_bank_file(path);
 }
 
-std::optional<RecordsFailure> LinuxDesktopHost::append_records_line(std::string_view file_name,
-                                                                    std::string_view line) {
+RecordsOutcome LinuxDesktopHost::append_records_line(std::string_view file_name,
+                                                     std::string_view line) {
     if (!plain_records_file_name(file_name)) {
-        return RecordsFailure{error_access_refused, RecordsStep::open};
+        return RecordsFailure{RecordsError::access_refused, RecordsStep::open};
     }
     // Without a home there is no desktop: the folder is missing, as when it does not exist.
     const auto folder = desktop_records_folder();
     if (!folder) {
-        return RecordsFailure{error_path_not_found, RecordsStep::open};
+        return RecordsFailure{RecordsError::path_not_found, RecordsStep::open};
     }
-    PosixRecordsFile file(*folder, file_name);
+    SystemRecordsFile file(*folder, file_name);
     RecordsLockWait wait(*this);
-    return host::append_records_line(file, line, wait);
+    return append_under_lock(file, line, wait);
 }
 
 } // namespace zv::host

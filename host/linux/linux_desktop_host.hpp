@@ -17,8 +17,7 @@ public:
     // when the desktop says a screen reader runs.
     LinuxDesktopHost();
 
-    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                      std::string_view line) override;
+    RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     // Speaks through speech-dispatcher while speech is on.
     void say(const Speech& speech) override { speech_.say(speech); }
     SpeechProgress speech_progress() override {

@@ -12,76 +12,35 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zv::host {
 
 namespace {
 
-// What one copy step of replace() moves.
-constexpr std::size_t copy_chunk = 64 * 1024;
-
-int last_error_number() {
-    return records_error_number(errno);
+RecordsError last_error() {
+    return records_error(errno);
 }
 
-// Writes all of `bytes` at `offset`, in one pwrite(2) unless the system takes less.
-int write_all(int fd, std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return last_error_number();
-        }
-        if (n == 0) {
-            return error_disk_full;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return 0;
+// Runs `call` (one system call) again while a signal cuts it short.
+template <typename Call>
+ssize_t retried(const Call& call) {
+    ssize_t result = 0;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
 }
 
-// Reads up to bytes.size() bytes at `offset`, cutting `bytes` short at the end of the file.
-int read_some(int fd, std::uint64_t offset, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return last_error_number();
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+RecordsResult<std::size_t> written_by(ssize_t result) {
+    if (result < 0) {
+        return last_error();
     }
-    bytes.resize(done);
-    return 0;
+    return static_cast<std::size_t>(result);
 }
 
-// Copies the first `length` bytes of `from` to `to`.
-int copy_start(int from, int to, std::uint64_t length) {
-    std::string chunk;
-    for (std::uint64_t done = 0; done < length;) {
-        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(copy_chunk, length - done)));
-        if (const int error = read_some(from, done, chunk)) {
-            return error;
-        }
-        if (chunk.empty()) {
-            return error_access_refused; // the file is shorter than it was under the lock
-        }
-        if (const int error = write_all(to, done, chunk)) {
-            return error;
-        }
-        done += chunk.size();
-    }
-    return 0;
+RecordsResult<std::size_t> pwrite_once(int fd, std::uint64_t offset, std::string_view bytes) {
+    return written_by(retried(
+        [&] { return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)); }));
 }
 
 // Gives `to` every extended attribute of `from` (its access lists, its labels, the user's own
@@ -126,14 +85,6 @@ bool copy_extended_attributes(int from, int to) {
     return true;
 }
 
-// Whether process `process` may still be running: it exists, or exists and is another user's.
-bool process_running(std::uint32_t process) {
-    if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
-        return true; // no process of this system: not a name its games give
-    }
-    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
-}
-
 // Takes (F_WRLCK) or lets go of (F_UNLCK) an open-file lock on the whole file, without waiting.
 bool set_whole_file_lock(int fd, short type) {
     struct flock whole {};
@@ -149,15 +100,19 @@ bool lock_busy(int error) {
     return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
 }
 
-int sync_folder(const std::string& folder) {
+RecordsResult<> sync_folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return last_error_number();
+        return last_error();
     }
     // A file system that cannot store a folder on demand (EINVAL) keeps its names its own way.
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : last_error_number();
+    const bool stored = ::fsync(fd) == 0 || errno == EINVAL;
+    const RecordsError error = last_error();
     ::close(fd);
-    return error;
+    if (!stored) {
+        return error;
+    }
+    return RecordsDone{};
 }
 
 bool is_folder(const std::string& path) {
@@ -165,237 +120,298 @@ bool is_folder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The copy beside the file, under its name in the folder until it is renamed over the file.
+class Copy final : public RecordsCopy {
+public:
+    // `swapped` is set once the copy stands under the name `target`.
+    Copy(std::string path, int fd, const std::string& target, bool& swapped)
+        : path_(std::move(path)), fd_(fd), target_(target), swapped_(swapped) {}
+    ~Copy() override {
+        ::close(fd_);
+        if (!renamed_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    RecordsResult<std::size_t> write_at(std::uint64_t offset, std::string_view bytes) override {
+        return pwrite_once(fd_, offset, bytes);
+    }
+    RecordsResult<> flush() override {
+        if (::fsync(fd_) != 0) {
+            return last_error();
+        }
+        return RecordsDone{};
+    }
+    RecordsResult<> rename_over() override {
+        if (::rename(path_.c_str(), target_.c_str()) != 0) {
+            return last_error();
+        }
+        renamed_ = true;
+        swapped_ = true;
+        return RecordsDone{};
+    }
+
+private:
+    std::string path_;
+    int fd_;
+    const std::string& target_;
+    bool& swapped_;
+    bool renamed_ = false;
+};
+
 } // namespace
 
-int records_error_number(int os_error) {
-    switch (os_error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG: // no folder can be found by that name
-    case ELOOP:        // links that lead round in a circle lead nowhere
-        return error_path_not_found;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return error_disk_full;
-    default:
-        return error_access_refused;
-    }
+struct SystemRecordsFile::Handles {
+    std::string folder;
+    std::string path;
+    int fd = -1;
+    int lock_fd = -1;
+    // open() made the file, or a copy was put under the name: flush() then makes the folder
+    // durable too.
+    bool created = false;
+    bool swapped = false;
+
+    // The descriptor for reads and writes: the data one, or the lock's once that is closed.
+    int descriptor() const { return fd >= 0 ? fd : lock_fd; }
+};
+
+RecordsError records_error(int os_error) {
+    // A name too long, or links that lead round in a circle, lead to no folder either.
+    static constexpr int missing[] = {ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP};
+    static constexpr int full[] = {ENOSPC, EDQUOT, EFBIG};
+    return records_error_among<int>(os_error, missing, full);
 }
 
-PosixRecordsFile::PosixRecordsFile(const std::filesystem::path& folder, std::string_view file_name)
-    : folder_(folder.string()), name_(file_name), path_((folder / name_).string()) {}
+SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,
+                                     std::string_view file_name)
+    : name_(file_name),
+      handles_(std::make_unique<Handles>(Handles{folder.string(), (folder / name_).string()})) {}
 
-PosixRecordsFile::~PosixRecordsFile() {
+SystemRecordsFile::~SystemRecordsFile() {
     release();
 }
 
-int PosixRecordsFile::open(bool& created) {
+std::string SystemRecordsFile::path() const {
+    return handles_->path;
+}
+
+RecordsResult<RecordsOpening> SystemRecordsFile::open() {
     release();
     // Never blocks, not even on a FIFO under the name; what is not a regular file is refused.
     constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    created = false;
-    fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
-    if (fd_ >= 0) {
-        created = true;
+    handles_->fd = ::open(handles_->path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    if (handles_->fd >= 0) {
+        handles_->created = true;
     } else if (errno == ENOENT) {
         // The folder is missing, or it is there and its file system makes no files (/proc).
-        return is_folder(folder_) ? error_access_refused : error_path_not_found;
+        return is_folder(handles_->folder) ? RecordsError::access_refused
+                                           : RecordsError::path_not_found;
     } else if (errno == EEXIST) {
-        fd_ = ::open(path_.c_str(), flags);
-        if (fd_ < 0 && errno == ENOENT) {
+        handles_->fd = ::open(handles_->path.c_str(), flags);
+        if (handles_->fd < 0 && errno == ENOENT) {
             // A link that leads nowhere stays what it is; any other name was removed between
             // the two opens, by another game: try again.
             struct stat named {};
-            return ::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode)
-                       ? error_path_not_found
-                       : records_busy;
+            if (::lstat(handles_->path.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) {
+                return RecordsError::path_not_found;
+            }
+            return RecordsOpening::busy;
         }
     }
-    if (fd_ < 0) {
-        return last_error_number();
+    if (handles_->fd < 0) {
+        return last_error();
     }
-    created_ = created;
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? last_error_number() : error_access_refused;
+    if (::fstat(handles_->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const RecordsError error =
+            S_ISREG(info.st_mode) ? last_error() : RecordsError::access_refused;
         release();
         return error;
     }
-    lock_fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (lock_fd_ < 0) {
-        const int error = last_error_number();
+    handles_->lock_fd = ::fcntl(handles_->fd, F_DUPFD_CLOEXEC, 0);
+    if (handles_->lock_fd < 0) {
+        const RecordsError error = last_error();
         release();
         return error;
     }
-    return 0;
+    return handles_->created ? RecordsOpening::created : RecordsOpening::opened;
 }
 
-int PosixRecordsFile::try_lock() {
+RecordsResult<RecordsLocking> SystemRecordsFile::try_lock() {
     // The open-file lock is the one the Windows program honours too: Wine takes a Windows
     // program's file locks as POSIX record locks on the Unix side, and a record lock of another
     // process and an open-file lock exclude each other. Unlike a process's record lock, it stays
     // when another descriptor of the file closes. The flock(2) lock keeps out earlier builds of
     // the game, which take only that one.
-    if (!set_whole_file_lock(lock_fd_, F_WRLCK)) {
-        return lock_busy(errno) ? records_busy : error_access_refused;
+    if (!set_whole_file_lock(handles_->lock_fd, F_WRLCK)) {
+        if (lock_busy(errno)) {
+            return RecordsLocking::busy;
+        }
+        return RecordsError::access_refused;
     }
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(handles_->lock_fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        set_whole_file_lock(lock_fd_, F_UNLCK);
-        return lock_busy(error) ? records_busy : error_access_refused;
+        set_whole_file_lock(handles_->lock_fd, F_UNLCK);
+        if (lock_busy(error)) {
+            return RecordsLocking::busy;
+        }
+        return RecordsError::access_refused;
     }
-    return 0;
+    return RecordsLocking::locked;
 }
 
-bool PosixRecordsFile::replaced() {
+bool SystemRecordsFile::replaced() {
     struct stat open_file {};
     struct stat named_file {};
-    return ::fstat(lock_fd_, &open_file) != 0 || ::stat(path_.c_str(), &named_file) != 0 ||
+    return ::fstat(handles_->lock_fd, &open_file) != 0 ||
+           ::stat(handles_->path.c_str(), &named_file) != 0 ||
            open_file.st_dev != named_file.st_dev || open_file.st_ino != named_file.st_ino;
 }
 
-int PosixRecordsFile::size(std::uint64_t& bytes) {
+RecordsResult<std::uint64_t> SystemRecordsFile::size() {
     struct stat info {};
-    if (::fstat(descriptor(), &info) != 0) {
-        return last_error_number();
+    if (::fstat(handles_->descriptor(), &info) != 0) {
+        return last_error();
     }
-    bytes = static_cast<std::uint64_t>(info.st_size);
-    return 0;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
-int PosixRecordsFile::read(std::uint64_t offset, std::string& bytes) {
-    return read_some(descriptor(), offset, bytes);
-}
-
-int PosixRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
-    return write_all(descriptor(), offset, bytes);
-}
-
-int PosixRecordsFile::flush() {
-    if (::fsync(descriptor()) != 0) {
-        return last_error_number();
+RecordsResult<std::size_t> SystemRecordsFile::read_at(std::uint64_t offset, std::span<char> into) {
+    const ssize_t got = retried([&] {
+        return ::pread(handles_->descriptor(), into.data(), into.size(),
+                       static_cast<off_t>(offset));
+    });
+    if (got < 0) {
+        return last_error();
     }
-    // A new name in the folder, made by the open or by replace(), lasts once the folder is
-    // stored too.
-    return created_ || swapped_ ? sync_folder(folder_) : 0;
+    return static_cast<std::size_t>(got);
 }
 
-int PosixRecordsFile::truncate(std::uint64_t length) {
-    return ::ftruncate(descriptor(), static_cast<off_t>(length)) == 0 ? 0 : last_error_number();
+RecordsResult<std::size_t> SystemRecordsFile::write_at(std::uint64_t offset,
+                                                       std::string_view bytes) {
+    return pwrite_once(handles_->descriptor(), offset, bytes);
 }
 
-int PosixRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+RecordsResult<> SystemRecordsFile::flush() {
+    if (::fsync(handles_->descriptor()) != 0) {
+        return last_error();
+    }
+    // A new name in the folder, made by the open or by a copy put in the file's place, lasts
+    // once the folder is stored too.
+    if (handles_->created || handles_->swapped) {
+        return sync_folder(handles_->folder);
+    }
+    return RecordsDone{};
+}
+
+RecordsResult<> SystemRecordsFile::truncate(std::uint64_t length) {
+    if (::ftruncate(handles_->descriptor(), static_cast<off_t>(length)) != 0) {
+        return last_error();
+    }
+    return RecordsDone{};
+}
+
+RecordsResult<std::unique_ptr<RecordsCopy>> SystemRecordsFile::make_copy() {
     // Only a plain file with one name can be swapped for a copy without changing what the user
     // sees of it; the copy gets its mode, its owner and its extended attributes.
     struct stat open_file {};
     struct stat named {};
-    if (::fstat(descriptor(), &open_file) != 0 || ::lstat(path_.c_str(), &named) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_dev != open_file.st_dev ||
-        named.st_ino != open_file.st_ino || open_file.st_nlink != 1) {
-        return error_access_refused;
+    if (::fstat(handles_->descriptor(), &open_file) != 0 ||
+        ::lstat(handles_->path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_dev != open_file.st_dev || named.st_ino != open_file.st_ino ||
+        open_file.st_nlink != 1) {
+        return RecordsError::access_refused;
     }
-    const std::string beside =
-        folder_ + "/" +
-        records_copy_name(name_, static_cast<std::uint32_t>(::getpid()), posix_copy_ending);
+    std::string beside =
+        handles_->folder + "/" + records_copy_name(name_, own_process(), copy_ending());
     const mode_t mode = open_file.st_mode & 07777;
     const int fd = ::open(beside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
-        return last_error_number();
+        return last_error();
     }
-    int error = 0;
+    auto copy = std::make_unique<Copy>(std::move(beside), fd, handles_->path, handles_->swapped);
     if (::fchmod(fd, mode) != 0 ||
         ((open_file.st_uid != ::geteuid() || open_file.st_gid != ::getegid()) &&
          ::fchown(fd, open_file.st_uid, open_file.st_gid) != 0)) {
-        error = last_error_number();
+        return last_error();
     }
-    if (error == 0 && !copy_extended_attributes(descriptor(), fd)) {
-        error = error_access_refused;
+    if (!copy_extended_attributes(handles_->descriptor(), fd)) {
+        return RecordsError::access_refused;
     }
-    if (error == 0) {
-        error = copy_start(descriptor(), fd, keep);
-    }
-    if (error == 0) {
-        error = write_all(fd, keep, tail);
-    }
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = last_error_number();
-    }
-    if (error == 0 && ::rename(beside.c_str(), path_.c_str()) != 0) {
-        error = last_error_number();
-    }
-    ::close(fd);
-    if (error != 0) {
-        ::unlink(beside.c_str());
-        return error;
-    }
-    swapped_ = true;
-    return 0;
+    return std::unique_ptr<RecordsCopy>(std::move(copy));
 }
 
-int PosixRecordsFile::close() {
-    if (fd_ < 0) {
-        return 0;
+RecordsResult<> SystemRecordsFile::close() {
+    if (handles_->fd < 0) {
+        return RecordsDone{};
     }
     // The lock's descriptor keeps the open file, and so the lock.
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : last_error_number();
-}
-
-int PosixRecordsFile::remove() {
-    return ::unlink(path_.c_str()) == 0 ? 0 : last_error_number();
-}
-
-void PosixRecordsFile::remove_leftovers() {
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        return;
+    const int result = ::close(handles_->fd);
+    handles_->fd = -1;
+    if (result != 0) {
+        return last_error();
     }
-    DIR* listing = ::fdopendir(folder);
+    return RecordsDone{};
+}
+
+RecordsResult<> SystemRecordsFile::remove() {
+    if (::unlink(handles_->path.c_str()) != 0) {
+        return last_error();
+    }
+    return RecordsDone{};
+}
+
+std::vector<std::string> SystemRecordsFile::folder_names() const {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(handles_->folder.c_str());
     if (listing == nullptr) {
-        ::close(folder);
-        return;
+        return names;
     }
-    const auto own = static_cast<std::uint32_t>(::getpid());
-    std::vector<std::string> gone;
     while (const dirent* entry = ::readdir(listing)) {
-        const auto process = records_copy_process(name_, entry->d_name, posix_copy_ending);
-        // A copy under this game's number is an earlier process's: this one builds none now.
-        if (!process || (*process != own && process_running(*process))) {
-            continue;
-        }
-        // Only a plain file of this user with no other name: never what a link leads to.
-        struct stat info {};
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) {
-            gone.emplace_back(entry->d_name);
-        }
+        names.emplace_back(entry->d_name);
     }
-    for (const std::string& name : gone) {
-        ::unlinkat(folder, name.c_str(), 0);
-    }
-    ::closedir(listing); // closes `folder` too
+    ::closedir(listing);
+    return names;
 }
 
-void PosixRecordsFile::release() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (lock_fd_ >= 0) {
-        ::close(lock_fd_); // the last descriptor of the open file: the lock goes with it
-        lock_fd_ = -1;
-    }
-    swapped_ = false;
-    created_ = false;
+std::string_view SystemRecordsFile::copy_ending() {
+    return posix_copy_ending;
 }
 
-std::optional<RecordsFailure> append_records_line(const std::filesystem::path& folder,
-                                                  std::string_view line,
-                                                  std::string_view file_name) {
-    PosixRecordsFile file(folder, file_name);
-    return append_records_line(static_cast<RecordsFile&>(file), line);
+std::uint32_t SystemRecordsFile::own_process() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+bool SystemRecordsFile::process_running(std::uint32_t process) {
+    // It exists, or exists and is another user's.
+    if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
+        return true; // no process of this system: not a name its games give
+    }
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+}
+
+void SystemRecordsFile::remove_if_own_plain_file(const std::string& name) const {
+    const std::string beside = handles_->folder + "/" + name;
+    struct stat info {};
+    if (::lstat(beside.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+        info.st_uid == ::geteuid()) {
+        ::unlink(beside.c_str());
+    }
+}
+
+void SystemRecordsFile::release() {
+    if (handles_->fd >= 0) {
+        ::close(handles_->fd);
+        handles_->fd = -1;
+    }
+    if (handles_->lock_fd >= 0) {
+        ::close(handles_->lock_fd); // the last descriptor of the open file: the lock goes with it
+        handles_->lock_fd = -1;
+    }
+    handles_->created = false;
+    handles_->swapped = false;
 }
 
 } // namespace zv::host

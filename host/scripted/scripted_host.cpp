@@ -1,7 +1,7 @@
 #include "host/scripted/scripted_host.hpp"
 
-#include "host/posix/posix_records_file.hpp"
 #include "host/scripted/png_shot.hpp"
+#include "host/system_records_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,18 +112,19 @@ void ScriptedHost::play(const SoundEntry& entry) {
     not_started_.push_back(entry);
 }
 
-std::optional<RecordsFailure> ScriptedHost::append_records_line(std::string_view file_name,
-                                                                std::string_view line) {
+RecordsOutcome ScriptedHost::append_records_line(std::string_view file_name,
+                                                 std::string_view line) {
     if (!plain_records_file_name(file_name)) {
-        return RecordsFailure{error_access_refused, RecordsStep::open};
+        return RecordsFailure{RecordsError::access_refused, RecordsStep::open};
     }
-    PosixRecordsFile file(options_.records_dir, file_name);
+    SystemRecordsFile file(options_.records_dir, file_name);
+    LockWait wait;
     if (!options_.records_fault) {
-        return host::append_records_line(file, line);
+        return append_under_lock(file, line, wait);
     }
     FaultyRecordsFile faulty(file, *options_.records_fault);
     options_.records_fault.reset(); // the next write only
-    return host::append_records_line(faulty, line);
+    return append_under_lock(faulty, line, wait);
 }
 
 void ScriptedHost::report_error(std::string_view report) {

@@ -38,8 +38,7 @@ public:
     bool sleep_until(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
     Date today() override { return options_.date; }
-    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                      std::string_view line) override;
+    RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     void close_display() override {}
     void report_error(std::string_view report) override;
     void say(const Speech& speech) override;

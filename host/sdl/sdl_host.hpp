@@ -1,7 +1,7 @@
 // The game in an SDL2 window, with the keyboard, the monotonic clock and the sound card of the
-// machine it runs on (for tests, a virtual clock: test_clock.hpp). The records file is the
-// operating system's: a subclass for each system (host/linux/, host/windows/) appends the
-// records line.
+// machine it runs on (for tests, a virtual clock: test_clock.hpp); its waits and key reads are
+// RealTimeHost's, over SDL's events. The records file is the operating system's: a subclass for
+// each system (host/linux/, host/windows/) appends the records line.
 #pragma once
 
 #include "host/host_clock.hpp"
@@ -29,6 +29,7 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
+    // RealTimeHost's, then the test hook's stall (game_thread_stall.hpp).
     bool wait_for_sound(QueueTicks until) override;
     void play(const SoundEntry& entry) override;
     Date today() override;

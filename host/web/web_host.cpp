@@ -134,15 +134,15 @@ Date WebHost::today() {
     return date;
 }
 
-std::optional<RecordsFailure> WebHost::append_records_line(std::string_view file_name,
-                                                           std::string_view line) {
+RecordsOutcome WebHost::append_records_line(std::string_view file_name, std::string_view line) {
     if (!plain_records_file_name(file_name)) {
-        return RecordsFailure{error_access_refused, RecordsStep::open};
+        return RecordsFailure{RecordsError::access_refused, RecordsStep::open};
     }
     WebRecordsFile file(file_name);
-    const auto failure = host::append_records_line(file, line);
+    LockWait wait;
+    auto outcome = append_under_lock(file, line, wait);
     zv_page_records_changed();
-    return failure;
+    return outcome;
 }
 
 bool WebHost::bank_given() {

@@ -1,6 +1,7 @@
 // The game in a web page: a 640 × 480 canvas, the page's keyboard and touch bar, Web Audio, and
-// RECORDS.TXT in the site's storage. The program runs with ASYNCIFY: its waits hand the browser
-// back its thread until a key comes or the time is up, and nothing runs meanwhile.
+// RECORDS.TXT in the site's storage. Its waits and key reads are RealTimeHost's, over the page's
+// clock and input. The program runs with ASYNCIFY: its waits hand the browser back its thread
+// until a key comes or the time is up, and nothing runs meanwhile.
 #pragma once
 
 #include "host/real_time_host.hpp"
@@ -21,8 +22,7 @@ public:
 
     void play(const SoundEntry& entry) override;
     Date today() override;
-    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                      std::string_view line) override;
+    RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     // The bank the player chose on the page, or the one the page was asked for at its start.
     std::optional<BankFile> take_given_bank() override;
     // Shows the report on the page, beside its "Preguntas propias".

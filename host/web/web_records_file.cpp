@@ -4,49 +4,69 @@
 
 namespace zv::host {
 
-int WebRecordsFile::open(bool& created) {
+namespace {
+
+// What the page answered: 0, or the number of the error (75, 61).
+RecordsResult<> from_page(int answer) {
+    switch (answer) {
+    case 0:
+        return RecordsDone{};
+    case error_number(RecordsError::disk_full):
+        return RecordsError::disk_full;
+    case error_number(RecordsError::path_not_found):
+        return RecordsError::path_not_found;
+    default:
+        return RecordsError::access_refused;
+    }
+}
+
+} // namespace
+
+RecordsResult<RecordsOpening> WebRecordsFile::open() {
     int made = 0;
-    const int error = zv_records_open(name_.c_str(), &made);
-    created = made != 0;
-    return error;
+    const auto opened = from_page(zv_records_open(name_.c_str(), &made));
+    if (opened.failed()) {
+        return opened.error();
+    }
+    return made != 0 ? RecordsOpening::created : RecordsOpening::opened;
 }
 
-int WebRecordsFile::size(std::uint64_t& bytes) {
-    bytes = static_cast<std::uint64_t>(zv_records_size());
-    return 0;
+RecordsResult<std::uint64_t> WebRecordsFile::size() {
+    return static_cast<std::uint64_t>(zv_records_size());
 }
 
-int WebRecordsFile::read(std::uint64_t offset, std::string& bytes) {
+RecordsResult<std::string> WebRecordsFile::read(std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
     const int count =
-        zv_records_read(static_cast<double>(offset), bytes.data(), static_cast<int>(bytes.size()));
+        zv_records_read(static_cast<double>(offset), bytes.data(), static_cast<int>(length));
     bytes.resize(static_cast<std::size_t>(count));
-    return 0;
+    return bytes;
 }
 
-int WebRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
-    return zv_records_write(static_cast<double>(offset), bytes.data(),
-                            static_cast<int>(bytes.size()));
+RecordsResult<> WebRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
+    return from_page(zv_records_write(static_cast<double>(offset), bytes.data(),
+                                      static_cast<int>(bytes.size())));
 }
 
-int WebRecordsFile::flush() {
-    return zv_records_flush();
+RecordsResult<> WebRecordsFile::flush() {
+    return from_page(zv_records_flush());
 }
 
-int WebRecordsFile::truncate(std::uint64_t length) {
-    return zv_records_truncate(static_cast<double>(length));
+RecordsResult<> WebRecordsFile::truncate(std::uint64_t length) {
+    return from_page(zv_records_truncate(static_cast<double>(length)));
 }
 
-int WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
-    return zv_records_replace(static_cast<double>(keep), tail.data(),
-                              static_cast<int>(tail.size()));
+RecordsResult<> WebRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+    return from_page(
+        zv_records_replace(static_cast<double>(keep), tail.data(), static_cast<int>(tail.size())));
 }
 
-int WebRecordsFile::close() {
-    return zv_records_close();
+RecordsResult<> WebRecordsFile::close() {
+    return from_page(zv_records_close());
 }
 
-int WebRecordsFile::remove() {
-    return zv_records_remove();
+RecordsResult<> WebRecordsFile::remove() {
+    return from_page(zv_records_remove());
 }
 
 void WebRecordsFile::release() {

@@ -12,17 +12,17 @@ class WebRecordsFile final : public RecordsFile {
 public:
     explicit WebRecordsFile(std::string_view file_name = records_file_name) : name_(file_name) {}
 
-    int open(bool& created) override;
-    int try_lock() override { return 0; } // taken by open()
+    RecordsResult<RecordsOpening> open() override;
+    RecordsResult<RecordsLocking> try_lock() override { return RecordsLocking::locked; } // open's
     bool replaced() override { return false; }
-    int size(std::uint64_t& bytes) override;
-    int read(std::uint64_t offset, std::string& bytes) override;
-    int write(std::uint64_t offset, std::string_view bytes) override;
-    int flush() override;
-    int truncate(std::uint64_t length) override;
-    int replace(std::uint64_t keep, std::string_view tail) override;
-    int close() override; // the bytes were stored by flush(); the lock stays
-    int remove() override;
+    RecordsResult<std::uint64_t> size() override;
+    RecordsResult<std::string> read(std::uint64_t offset, std::size_t length) override;
+    RecordsResult<> write(std::uint64_t offset, std::string_view bytes) override;
+    RecordsResult<> flush() override;
+    RecordsResult<> truncate(std::uint64_t length) override;
+    RecordsResult<> replace(std::uint64_t keep, std::string_view tail) override;
+    RecordsResult<> close() override; // the bytes were stored as they were written; lock stays
+    RecordsResult<> remove() override;
     // Each change is one transaction of the store: nothing is ever left beside the file.
     void remove_leftovers() override {}
     void release() override;

@@ -60,18 +60,16 @@ std::string naming(std::string_view text, std::string_view file_name) {
 void append_paragraph(std::string& text, const Language& language,
                       const FailedRecordsWrite& write) {
     const Explanation* explanation = nullptr;
-    switch (write.failure.error_number) {
-    case error_path_not_found:
+    switch (write.failure.error) {
+    case RecordsError::path_not_found:
         explanation = &language.path_not_found;
         break;
-    case error_access_refused:
+    case RecordsError::access_refused:
         explanation = &language.access_refused;
         break;
-    case error_disk_full:
+    case RecordsError::disk_full:
         explanation = &language.disk_full;
         break;
-    default:
-        return;
     }
     text += "\n";
     text += naming(language.lead, write.file_name);

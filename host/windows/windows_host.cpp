@@ -1,12 +1,12 @@
 #include "host/windows/windows_host.hpp"
 
 #include "host/speech/screen_reader_status.hpp"
+#include "host/system_records_file.hpp"
 #include "host/windows/desktop_folder.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/speech_setting.hpp"
 #include "host/windows/wide_text.hpp"
 #include "host/windows/windows_bank_file.hpp"
-#include "host/windows/windows_records_file.hpp"
 
 #include <windows.h>
 
@@ -34,23 +34,23 @@ SpeechSettingPlace windows_speech_setting() {
 WindowsHost::WindowsHost()
     : speech_(windows_speech_setting(), make_system_speech_engine(), &screen_reader_running) {}
 
-std::optional<RecordsFailure> WindowsHost::append_records_line(std::string_view file_name,
-                                                               std::string_view line) {
+RecordsOutcome WindowsHost::append_records_line(std::string_view file_name, std::string_view line) {
     const auto folder = windows_desktop_folder();
     if (!folder || !plain_records_file_name(file_name)) {
-        const RecordsFailure failure{folder ? error_access_refused : error_path_not_found,
+        const RecordsFailure failure{folder ? RecordsError::access_refused
+                                            : RecordsError::path_not_found,
                                      RecordsStep::open};
         failed_write_ = FailedRecordsWrite{failure, {}, std::string(file_name)};
         return failure;
     }
-    WindowsRecordsFile file(*folder, file_name);
+    SystemRecordsFile file(*folder, file_name);
     RecordsLockWait wait(*this);
-    const auto failure = host::append_records_line(file, line, wait);
-    if (failure) {
+    auto outcome = append_under_lock(file, line, wait);
+    if (const auto* failure = std::get_if<RecordsFailure>(&outcome)) {
         failed_write_ =
             FailedRecordsWrite{*failure, utf8(folder->wstring()), std::string(file_name)};
     }
-    return failure;
+    return outcome;
 }
 
 BankFile WindowsHost::read_dropped_file(const std::string& path) {

@@ -20,8 +20,7 @@ public:
     // when Windows says a screen reader runs.
     WindowsHost();
 
-    std::optional<RecordsFailure> append_records_line(std::string_view file_name,
-                                                      std::string_view line) override;
+    RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     // The report line on standard error when the program has one; in a message box, the line
     // with what the failure means for the player below it.
     void report_error(std::string_view report) override;

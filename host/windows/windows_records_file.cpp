@@ -6,6 +6,7 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -30,8 +31,6 @@ struct DispositionFlags {
 };
 // ReadFile and WriteFile move at most this much at a time.
 constexpr std::size_t chunk = 1u << 30;
-// What one copy step of replace() moves.
-constexpr std::size_t copy_chunk = 64 * 1024;
 
 OVERLAPPED at_offset(std::uint64_t offset) {
     OVERLAPPED overlapped{};
@@ -40,81 +39,63 @@ OVERLAPPED at_offset(std::uint64_t offset) {
     return overlapped;
 }
 
-int last_error_number() {
-    return records_error_number(GetLastError());
+RecordsError last_error() {
+    return records_error(GetLastError());
 }
 
-int read_some(HANDLE handle, std::uint64_t offset, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        OVERLAPPED where = at_offset(offset + done);
-        DWORD n = 0;
-        const auto want = static_cast<DWORD>(std::min(bytes.size() - done, chunk));
-        if (!ReadFile(handle, bytes.data() + done, want, &n, &where)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) {
-                break;
-            }
-            return last_error_number();
+// Reads at most into.size() bytes (and at most `chunk`) at `offset`, in one call.
+RecordsResult<std::size_t> read_once(HANDLE handle, std::uint64_t offset, std::span<char> into) {
+    OVERLAPPED where = at_offset(offset);
+    DWORD n = 0;
+    const auto want = static_cast<DWORD>(std::min(into.size(), chunk));
+    if (!ReadFile(handle, into.data(), want, &n, &where)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) {
+            return std::size_t{0};
         }
-        if (n == 0) {
-            break;
-        }
-        done += n;
+        return last_error();
     }
-    bytes.resize(done);
-    return 0;
+    return std::size_t{n};
 }
 
-// Writes all of `bytes` at `offset`, in one WriteFile unless the system takes less.
-int write_all(HANDLE handle, std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        OVERLAPPED where = at_offset(offset);
-        DWORD n = 0;
-        const auto want = static_cast<DWORD>(std::min(bytes.size(), chunk));
-        if (!WriteFile(handle, bytes.data(), want, &n, &where)) {
-            return last_error_number();
-        }
-        if (n == 0) {
-            return error_disk_full;
-        }
-        bytes.remove_prefix(n);
-        offset += n;
+// Writes at most `bytes` (and at most `chunk`) at `offset`, in one call.
+RecordsResult<std::size_t> write_once(HANDLE handle, std::uint64_t offset, std::string_view bytes) {
+    OVERLAPPED where = at_offset(offset);
+    DWORD n = 0;
+    const auto want = static_cast<DWORD>(std::min(bytes.size(), chunk));
+    if (!WriteFile(handle, bytes.data(), want, &n, &where)) {
+        return last_error();
     }
-    return 0;
+    return std::size_t{n};
 }
 
-// Copies the first `length` bytes of `from` to `to`.
-int copy_start(HANDLE from, HANDLE to, std::uint64_t length) {
-    std::string part;
-    for (std::uint64_t done = 0; done < length;) {
-        part.resize(static_cast<std::size_t>(std::min<std::uint64_t>(copy_chunk, length - done)));
-        if (const int error = read_some(from, done, part)) {
-            return error;
-        }
-        if (part.empty()) {
-            return error_access_refused; // the file is shorter than it was under the lock
-        }
-        if (const int error = write_all(to, done, part)) {
-            return error;
-        }
-        done += part.size();
+// Done when the call `succeeded` (gave a value other than 0), else the system's error.
+RecordsResult<> done_unless(BOOL succeeded) {
+    if (!succeeded) {
+        return last_error();
     }
-    return 0;
+    return RecordsDone{};
+}
+
+// Renames the open file `handle` to `target` through the information class `kind`, with
+// `flags` in the place that ReplaceIfExists has in the classic class; false where the system
+// cannot.
+bool rename_by_handle(HANDLE handle, const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind,
+                      DWORD flags) {
+    const std::size_t name_bytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    std::memcpy(buffer.data(), &flags, sizeof flags);
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, target.data(), name_bytes);
+    return SetFileInformationByHandle(handle, kind, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
 // Renames the open file `handle` to `target`, replacing what is there even while it is open
 // (with the handles of the games that share it for deletion); false where the system cannot.
-bool rename_over(HANDLE handle, const std::wstring& target) {
-    const std::size_t name_bytes = target.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    const DWORD flags = rename_replace_if_exists | rename_posix_semantics;
-    std::memcpy(buffer.data(), &flags, sizeof flags); // the Flags that share ReplaceIfExists' place
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(name_bytes);
-    std::memcpy(info->FileName, target.data(), name_bytes);
-    return SetFileInformationByHandle(handle, rename_info_ex, info,
-                                      static_cast<DWORD>(buffer.size())) != 0;
+bool rename_over_by_handle(HANDLE handle, const std::wstring& target) {
+    return rename_by_handle(handle, target, rename_info_ex,
+                            rename_replace_if_exists | rename_posix_semantics);
 }
 
 // The name as text of the Windows API (records copy names are ASCII).
@@ -132,18 +113,6 @@ std::optional<std::string> ascii(const std::wstring& name) {
         out.push_back(static_cast<char>(c));
     }
     return out;
-}
-
-// Whether process `process` may still be running: it exists, or exists and cannot be asked.
-bool process_running(DWORD process) {
-    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (handle == nullptr) {
-        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
-    }
-    DWORD code = 0;
-    const bool running = !GetExitCodeProcess(handle, &code) || code == STILL_ACTIVE;
-    CloseHandle(handle);
-    return running;
 }
 
 // Whether the open file belongs to this user: its owner is the user, or the owner that this
@@ -221,85 +190,144 @@ void remove_if_own_copy(const std::filesystem::path& folder, const std::wstring&
     CloseHandle(handle);
 }
 
+// The copy beside the file: a handle nobody else may open, and its name in the folder until it
+// is renamed over the file.
+class Copy final : public RecordsCopy {
+public:
+    // It is to stand under the name `target`.
+    Copy(std::filesystem::path path, HANDLE handle, const std::filesystem::path& target)
+        : path_(std::move(path)), handle_(handle), target_(target) {}
+    ~Copy() override {
+        close();
+        if (!renamed_) {
+            DeleteFileW(path_.c_str());
+        }
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    RecordsResult<std::size_t> write_at(std::uint64_t offset, std::string_view bytes) override {
+        return write_once(handle_, offset, bytes);
+    }
+    RecordsResult<> flush() override { return done_unless(FlushFileBuffers(handle_)); }
+    // By its handle where the system can (replacing the file even while other games have it
+    // open, shared for deletion); else, once closed, by its name.
+    RecordsResult<> rename_over() override {
+        renamed_ = rename_over_by_handle(handle_, target_.wstring());
+        close();
+        if (!renamed_) {
+            if (!MoveFileExW(path_.c_str(), target_.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return last_error();
+            }
+            renamed_ = true;
+        }
+        return RecordsDone{};
+    }
+
+private:
+    void close() {
+        if (handle_ != nullptr) {
+            CloseHandle(handle_);
+            handle_ = nullptr;
+        }
+    }
+
+    std::filesystem::path path_;
+    HANDLE handle_;
+    const std::filesystem::path& target_;
+    bool renamed_ = false;
+};
+
 } // namespace
 
-int records_error_number(unsigned long windows_error) {
-    switch (windows_error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE:  // no folder can be found by that name
-    case ERROR_CANT_RESOLVE_FILENAME: // links that lead round in a circle lead nowhere
-        return error_path_not_found;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case error_disk_quota_exceeded:
-        return error_disk_full;
-    default: // access denied, sharing or lock violation, write protect, and the rest
-        return error_access_refused;
-    }
+struct SystemRecordsFile::Handles {
+    std::filesystem::path folder;
+    std::filesystem::path path;
+    HANDLE lock = nullptr; // null when closed
+    HANDLE data = nullptr;
+    bool locked = false;
+
+    // The handle for reads and writes: the duplicate, or the lock's once that is closed.
+    HANDLE handle() const { return data != nullptr ? data : lock; }
+};
+
+RecordsError records_error(unsigned long windows_error) {
+    // A name too long, or links that lead round in a circle, lead to no folder either; access
+    // denied, a sharing or lock violation, write protection and the rest are access refused.
+    static constexpr unsigned long missing[] = {
+        ERROR_FILE_NOT_FOUND,       ERROR_PATH_NOT_FOUND,       ERROR_INVALID_DRIVE,
+        ERROR_BAD_NETPATH,          ERROR_BAD_NET_NAME,         ERROR_DIRECTORY,
+        ERROR_FILENAME_EXCED_RANGE, ERROR_CANT_RESOLVE_FILENAME};
+    static constexpr unsigned long full[] = {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL,
+                                             error_disk_quota_exceeded};
+    return records_error_among<unsigned long>(windows_error, missing, full);
 }
 
-WindowsRecordsFile::WindowsRecordsFile(const std::filesystem::path& folder,
-                                       std::string_view file_name)
-    : folder_(folder), name_(file_name), path_(folder / wide(name_)) {}
+SystemRecordsFile::SystemRecordsFile(const std::filesystem::path& folder,
+                                     std::string_view file_name)
+    : name_(file_name), handles_(std::make_unique<Handles>(Handles{folder, folder / wide(name_)})) {
+}
 
-WindowsRecordsFile::~WindowsRecordsFile() {
+SystemRecordsFile::~SystemRecordsFile() {
     release();
 }
 
-std::string WindowsRecordsFile::path() const {
-    const std::u8string name = path_.u8string();
+std::string SystemRecordsFile::path() const {
+    const std::u8string name = handles_->path.u8string();
     return {reinterpret_cast<const char*>(name.data()), name.size()};
 }
 
-int WindowsRecordsFile::open(bool& created) {
+RecordsResult<RecordsOpening> SystemRecordsFile::open() {
     release();
     // Shared with other games, which then wait for the lock; never the folder.
-    HANDLE handle = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    HANDLE handle = CreateFileW(handles_->path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Another program that holds the file without sharing it is waited for as a lock.
-        return GetLastError() == ERROR_SHARING_VIOLATION ? records_busy : last_error_number();
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            return RecordsOpening::busy;
+        }
+        return last_error();
     }
-    created = GetLastError() != ERROR_ALREADY_EXISTS;
-    lock_ = handle;
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    handles_->lock = handle;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         release();
-        return error_access_refused;
+        return RecordsError::access_refused;
     }
     HANDLE data = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &data, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
-        const int error = last_error_number();
+        const RecordsError error = last_error();
         release();
         return error;
     }
-    data_ = data;
-    return 0;
+    handles_->data = data;
+    return created ? RecordsOpening::created : RecordsOpening::opened;
 }
 
-int WindowsRecordsFile::try_lock() {
+RecordsResult<RecordsLocking> SystemRecordsFile::try_lock() {
     OVERLAPPED whole = at_offset(0);
-    if (LockFileEx(lock_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+    if (LockFileEx(handles_->lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                    MAXDWORD, &whole)) {
-        locked_ = true;
-        return 0;
+        handles_->locked = true;
+        return RecordsLocking::locked;
     }
-    return GetLastError() == ERROR_LOCK_VIOLATION ? records_busy : error_access_refused;
+    if (GetLastError() == ERROR_LOCK_VIOLATION) {
+        return RecordsLocking::busy;
+    }
+    return RecordsError::access_refused;
 }
-
-bool WindowsRecordsFile::replaced() {
+bool SystemRecordsFile::replaced() {
     FILE_STANDARD_INFO standard{};
-    if (!GetFileInformationByHandleEx(lock_, FileStandardInfo, &standard, sizeof standard) ||
+    if (!GetFileInformationByHandleEx(handles_->lock, FileStandardInfo, &standard,
+                                      sizeof standard) ||
         standard.DeletePending) {
         return true;
     }
-    HANDLE named = CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE named = CreateFileW(handles_->path.c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) {
@@ -307,7 +335,7 @@ bool WindowsRecordsFile::replaced() {
     }
     BY_HANDLE_FILE_INFORMATION open_file{};
     BY_HANDLE_FILE_INFORMATION named_file{};
-    const bool same = GetFileInformationByHandle(lock_, &open_file) &&
+    const bool same = GetFileInformationByHandle(handles_->lock, &open_file) &&
                       GetFileInformationByHandle(named, &named_file) &&
                       open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
                       open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
@@ -316,119 +344,132 @@ bool WindowsRecordsFile::replaced() {
     return !same;
 }
 
-int WindowsRecordsFile::size(std::uint64_t& bytes) {
+RecordsResult<std::uint64_t> SystemRecordsFile::size() {
     LARGE_INTEGER length{};
-    if (!GetFileSizeEx(handle(), &length)) {
-        return last_error_number();
+    if (!GetFileSizeEx(handles_->handle(), &length)) {
+        return last_error();
     }
-    bytes = static_cast<std::uint64_t>(length.QuadPart);
-    return 0;
+    return static_cast<std::uint64_t>(length.QuadPart);
 }
 
-int WindowsRecordsFile::read(std::uint64_t offset, std::string& bytes) {
-    return read_some(handle(), offset, bytes);
+RecordsResult<std::size_t> SystemRecordsFile::read_at(std::uint64_t offset, std::span<char> into) {
+    return read_once(handles_->handle(), offset, into);
 }
 
-int WindowsRecordsFile::write(std::uint64_t offset, std::string_view bytes) {
-    return write_all(handle(), offset, bytes);
+RecordsResult<std::size_t> SystemRecordsFile::write_at(std::uint64_t offset,
+                                                       std::string_view bytes) {
+    return write_once(handles_->handle(), offset, bytes);
 }
 
-int WindowsRecordsFile::flush() {
-    return FlushFileBuffers(handle()) ? 0 : last_error_number();
+RecordsResult<> SystemRecordsFile::flush() {
+    return done_unless(FlushFileBuffers(handles_->handle()));
 }
 
-int WindowsRecordsFile::truncate(std::uint64_t length) {
+RecordsResult<> SystemRecordsFile::truncate(std::uint64_t length) {
     // A file already of that length is left alone: Wine sets an end that is not below the
     // current one by writing a byte there, which a full disk refuses, and so a line whose write
     // failed without a byte stored would look as if it could not be taken away again.
     LARGE_INTEGER now{};
-    if (!GetFileSizeEx(handle(), &now)) {
-        return last_error_number();
+    if (!GetFileSizeEx(handles_->handle(), &now)) {
+        return last_error();
     }
     if (static_cast<std::uint64_t>(now.QuadPart) == length) {
-        return 0;
+        return RecordsDone{};
     }
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-    return SetFileInformationByHandle(handle(), FileEndOfFileInfo, &end, sizeof end)
-               ? 0
-               : last_error_number();
+    return done_unless(
+        SetFileInformationByHandle(handles_->handle(), FileEndOfFileInfo, &end, sizeof end));
 }
 
-int WindowsRecordsFile::replace(std::uint64_t keep, std::string_view tail) {
+RecordsResult<std::unique_ptr<RecordsCopy>> SystemRecordsFile::make_copy() {
     BY_HANDLE_FILE_INFORMATION open_file{};
-    if (!GetFileInformationByHandle(handle(), &open_file) || open_file.nNumberOfLinks != 1) {
-        return error_access_refused; // a file of several names keeps them only if kept in place
+    if (!GetFileInformationByHandle(handles_->handle(), &open_file) ||
+        open_file.nNumberOfLinks != 1) {
+        return RecordsError::access_refused; // a file of several names keeps them only in place
     }
-    const std::filesystem::path beside =
-        folder_ / wide(records_copy_name(name_, GetCurrentProcessId(), windows_copy_ending));
+    std::filesystem::path beside =
+        handles_->folder / wide(records_copy_name(name_, own_process(), copy_ending()));
     HANDLE copy = CreateFileW(beside.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) {
-        return last_error_number();
+        return last_error();
     }
-    int error = copy_start(handle(), copy, keep);
-    if (error == 0) {
-        error = write_all(copy, keep, tail);
-    }
-    if (error == 0 && !FlushFileBuffers(copy)) {
-        error = last_error_number();
-    }
-    bool renamed = false;
-    if (error == 0) {
-        renamed = rename_over(copy, path_.wstring());
-    }
-    CloseHandle(copy);
-    if (error == 0 && !renamed &&
-        !MoveFileExW(beside.c_str(), path_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = last_error_number();
-    }
-    if (error != 0) {
-        DeleteFileW(beside.c_str());
-    }
-    return error;
+    return std::unique_ptr<RecordsCopy>(
+        std::make_unique<Copy>(std::move(beside), copy, handles_->path));
 }
 
-int WindowsRecordsFile::close() {
-    if (data_ == nullptr) {
-        return 0;
+RecordsResult<> SystemRecordsFile::close() {
+    if (handles_->data == nullptr) {
+        return RecordsDone{};
     }
     // The lock's handle keeps the file open, and so the lock.
-    const BOOL closed = CloseHandle(data_);
-    data_ = nullptr;
-    return closed ? 0 : last_error_number();
+    const BOOL closed = CloseHandle(handles_->data);
+    handles_->data = nullptr;
+    return done_unless(closed);
 }
 
-int WindowsRecordsFile::remove() {
+RecordsResult<> SystemRecordsFile::remove() {
     // The name goes at once where the system can (so that a game opening it meanwhile makes a
-    // new file); elsewhere the file goes when the last handle to it closes.
+    // new file).
     DispositionFlags now{disposition_delete | disposition_posix_semantics};
-    if (SetFileInformationByHandle(handle(), disposition_info_ex, &now, sizeof now)) {
-        return 0;
+    if (SetFileInformationByHandle(handles_->handle(), disposition_info_ex, &now, sizeof now)) {
+        return RecordsDone{};
+    }
+    // Elsewhere the file goes only when the last handle to it closes, and a game that opened it
+    // meanwhile would not see that it goes (Wine tells it nothing): it would write its line into
+    // a file about to vanish. So the file first leaves the name, under that of a copy beside it
+    // (the next write sweeps it up if anything is left).
+    const auto beside =
+        handles_->folder / wide(records_copy_name(name_, own_process(), copy_ending()));
+    if (!rename_by_handle(handles_->handle(), beside.wstring(), FileRenameInfo, 0)) {
+        return last_error();
     }
     FILE_DISPOSITION_INFO on_close{};
     on_close.DeleteFile = TRUE;
-    return SetFileInformationByHandle(handle(), FileDispositionInfo, &on_close, sizeof on_close)
-               ? 0
-               : last_error_number();
+    SetFileInformationByHandle(handles_->handle(), FileDispositionInfo, &on_close, sizeof on_close);
+    return RecordsDone{};
 }
 
-void WindowsRecordsFile::remove_leftovers() {
-    const std::filesystem::path pattern = folder_ / (L"." + path_.filename().wstring() + L".*" +
-                                                     wide(std::string(windows_copy_ending)));
+std::vector<std::string> SystemRecordsFile::folder_names() const {
+    std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+    HANDLE search = FindFirstFileExW((handles_->folder / L"*").c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
-        return;
+        return names;
     }
-    std::vector<std::wstring> names;
     do {
-        names.emplace_back(found.cFileName);
+        if (auto name = ascii(found.cFileName)) {
+            names.push_back(std::move(*name));
+        }
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    HANDLE listing = CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES,
+    return names;
+}
+
+std::string_view SystemRecordsFile::copy_ending() {
+    return windows_copy_ending;
+}
+
+std::uint32_t SystemRecordsFile::own_process() {
+    return GetCurrentProcessId();
+}
+
+bool SystemRecordsFile::process_running(std::uint32_t process) {
+    // It exists, or exists and cannot be asked.
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (handle == nullptr) {
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    }
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(handle, &code) || code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+}
+
+void SystemRecordsFile::remove_if_own_plain_file(const std::string& name) const {
+    HANDLE listing = CreateFileW(handles_->folder.c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (listing == INVALID_HANDLE_VALUE) {
@@ -436,33 +477,24 @@ void WindowsRecordsFile::remove_leftovers() {
     }
     const auto folder_path = final_path(listing);
     CloseHandle(listing);
-    if (!folder_path) {
-        return;
-    }
-    for (const std::wstring& name : names) {
-        const auto text = ascii(name);
-        const auto process =
-            text ? records_copy_process(name_, *text, windows_copy_ending) : std::nullopt;
-        // A copy under this game's number is an earlier process's: this one builds none now.
-        if (process && (*process == GetCurrentProcessId() || !process_running(*process))) {
-            remove_if_own_copy(folder_, *folder_path, name);
-        }
+    if (folder_path) {
+        remove_if_own_copy(handles_->folder, *folder_path, wide(name));
     }
 }
 
-void WindowsRecordsFile::release() {
-    if (data_ != nullptr) {
-        CloseHandle(data_);
-        data_ = nullptr;
+void SystemRecordsFile::release() {
+    if (handles_->data != nullptr) {
+        CloseHandle(handles_->data);
+        handles_->data = nullptr;
     }
-    if (lock_ != nullptr) {
-        if (locked_) {
+    if (handles_->lock != nullptr) {
+        if (handles_->locked) {
             OVERLAPPED whole = at_offset(0);
-            UnlockFileEx(lock_, 0, MAXDWORD, MAXDWORD, &whole);
-            locked_ = false;
+            UnlockFileEx(handles_->lock, 0, MAXDWORD, MAXDWORD, &whole);
+            handles_->locked = false;
         }
-        CloseHandle(lock_);
-        lock_ = nullptr;
+        CloseHandle(handles_->lock);
+        handles_->lock = nullptr;
     }
 }
 

@@ -37,9 +37,8 @@ public:
     }
     void play(const SoundEntry& entry) override { entries.push_back(entry); }
     host::Date today() override { return {}; }
-    std::optional<host::RecordsFailure> append_records_line(std::string_view,
-                                                            std::string_view) override {
-        return std::nullopt;
+    host::RecordsOutcome append_records_line(std::string_view, std::string_view) override {
+        return host::RecordsSaved{};
     }
     void close_display() override {}
     void report_error(std::string_view) override {}

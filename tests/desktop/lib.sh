@@ -105,16 +105,18 @@ keys() {
 
 # Sends keys the last of which ends the game at once: its window may be gone before xdotool
 # has released that key, which is no failure. But a key sent to the window with the focus goes
-# through the X server's keyboard (XTEST), and xdotool then stops with the key still down: it
-# repeats, and the next window to get the focus (the next game's) reads it as pressed. So it is
-# released here.
+# through the X server's keyboard (XTEST), and xdotool may then leave it down: it stops at the
+# release when the window is gone, or sends the release to the window, no longer focused, as an
+# event that does not lift the key. The key then repeats, and the next window to get the focus
+# (the next game's) reads it as pressed. So every key is released here through the keyboard
+# (a key that is not down is left as it is).
 keys_ending_game() {
-    keys "$@" 2>"$WORK/keys.err" && return 0
-    grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
-    local key
+    local status=0 key
+    keys "$@" 2>"$WORK/keys.err" || status=$?
     for key in "$@"; do
         xdotool keyup "$key" 2>/dev/null || true
     done
+    [ "$status" = 0 ] || grep -q BadWindow "$WORK/keys.err" || fail "sending $*: $(cat "$WORK/keys.err")"
 }
 
 # Waits up to $1 seconds for the game to end; sets STATUS to its exit status or "timeout".
@@ -156,6 +158,19 @@ window_shot() {
     convert "$WORK/raw.png" -crop "$((640 * scale))x$((480 * scale))+$x+$y" +repage \
         -sample 640x480 "$out"
     echo "$scale"
+}
+
+# Takes the window's picture into $1 until the command after it succeeds on that picture, for up
+# to 5 s; fails (status 1) if it never does.
+shot_until() {
+    local file=$1
+    shift
+    for _ in $(seq 50); do
+        window_shot "$file" >/dev/null
+        "$@" "$file" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Number of pixels that differ between two pictures.

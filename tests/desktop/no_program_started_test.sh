@@ -5,15 +5,19 @@
 . "$(dirname "$0")/lib.sh"
 command -v strace >/dev/null || fail "strace is not installed"
 start_xvfb
-mkdir "$WORK/bin"
+# The stand-ins go only into a new folder of the test's own: a mistake in a path must never
+# write over the system's programs of those names.
+[ -d "${WORK:-}" ] || fail "no work folder"
+fakes=$(mktemp -d "$WORK/fakes.XXXXXX")
+mkdir "$fakes/bin"
 for name in dbus-launch dbus-daemon; do
-    printf '#!/bin/sh\necho "$0" >>"%s/ran"\n' "$WORK" >"$WORK/bin/$name"
-    chmod +x "$WORK/bin/$name"
-    cp "$WORK/bin/$name" "$WORK/$name"
+    printf '#!/bin/sh\necho "$0" >>"%s/ran"\n' "$fakes" >"$fakes/bin/$name"
+    chmod +x "$fakes/bin/$name"
+    cp "$fakes/bin/$name" "$fakes/$name"
 done
 # LeakSanitizer cannot run under strace (ptrace): in the sanitizer build the game's leak check is
 # left to the other tests.
-(cd "$WORK" && env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH=".:$WORK/bin:$PATH" \
+(cd "$fakes" && env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH=".:$fakes/bin:$PATH" \
     SDL_AUDIODRIVER=dummy HOME="$WORK" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$WORK/trace" -e trace=execve \
     "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
 GAME_PID=$!
@@ -30,5 +34,5 @@ wait_game 10
 [ "$STATUS" = 0 ] || fail "the game ended with $STATUS: $(cat "$WORK/game.err")"
 programs=$(grep -E 'execve\(' "$WORK/trace" | grep -v ' = -1 ' | sed -E 's/^[0-9]+ +execve\("([^"]*)".*/\1/')
 [ "$programs" = "$GAME" ] || fail "programs run: $programs"
-[ ! -e "$WORK/ran" ] || fail "ran: $(cat "$WORK/ran")"
+[ ! -e "$fakes/ran" ] || fail "ran: $(cat "$fakes/ran")"
 echo "PASS: only $GAME was run"

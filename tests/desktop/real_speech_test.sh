@@ -101,7 +101,12 @@ sleep 0.5
 wait_quiet
 seen=$(count)
 keys x
-sleep 0.5
+# The finale ends with the name prompt: it is all sent once that is (a loaded machine took longer
+# than a fixed wait, and the finale seemed cut short).
+for _ in $(seq 300); do
+    messages_from $((seen + 1)) | grep -q ' NOMBRE:$' && break
+    sleep 0.1
+done
 wait_quiet
 mapfile -t finale < <(messages_from $((seen + 1)))
 [ "${#finale[@]}" -ge 3 ] || fail "the finale was not said: ${finale[*]}"

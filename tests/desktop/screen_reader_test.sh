@@ -57,7 +57,7 @@ run_case() {
     else
         [ "$now" = "$before" ] || fail "screen reader $1, setting $2: the game spoke"
     fi
-    keys x x j # title, a question (any key), then end at the next title
+    keys_ending_game x x j # title, a question (any key), then end at the next title
     kill "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
     GAME_PID=

@@ -3,7 +3,7 @@
 // exactly at the write position, and the old bytes after it are still there.
 //
 // Input: a flags byte (bit 0: no file yet), the line's length, the line, then the file's bytes.
-#include "host/posix/posix_records_file.hpp"
+#include "host/system_records_file.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -99,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  old.size()) == position,
           "write position differs");
 
-    const auto failure = append_records_line(folder(), line);
-    check(!failure, "the append failed");
+    SystemRecordsFile records(folder());
+    LockWait wait;
+    check(std::holds_alternative<RecordsSaved>(append_under_lock(records, line, wait)),
+          "the append failed");
 
     const std::string now = read_file(file);
     std::string expected = old.substr(0, position) + line;

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.busy_opens = busy_opens;
     file.held_tries = held_tries;
     file.outcomes = outcomes;
-    file.error = (flags & 8) != 0 ? host::error_access_refused : host::error_disk_full;
+    file.error =
+        (flags & 8) != 0 ? host::RecordsError::access_refused : host::RecordsError::disk_full;
     bool first_try = true;
     // What the name shows when the append takes the lock: the file it writes to (empty when the
     // append made it; a file it made and removes again counts as that empty file).
@@ -107,25 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wait.stop_after = wait_byte >> 5;
     }
 
-    const auto failure = host::append_records_line(file, line, wait);
+    const host::RecordsOutcome outcome = host::append_under_lock(file, line, wait);
+    const auto* failure = std::get_if<host::RecordsFailure>(&outcome);
     const std::string old_bytes = old.value_or("");
     std::size_t position = 0;
     const std::string saved = with_line(old_bytes, line, position);
 
     check(!file.locked() && !file.open_now(), "the lock or the file is still held");
-    if (failure && failure->stopped()) {
+    if (std::holds_alternative<host::RecordsStopped>(outcome)) {
         bool wrote = false;
         for (const auto& change : file.changes) {
             wrote = wrote || change.locked; // but the new empty file of an open
         }
-        check(failure->step == host::RecordsStep::open && !wrote,
-              "stopped, but something was written");
+        check(!wrote, "stopped, but something was written");
     } else if (!failure) {
         check(file.bytes() == saved, "saved, but the file does not hold the line at its place");
     } else {
-        check(failure->error_number == host::error_disk_full ||
-                  failure->error_number == host::error_access_refused,
-              "an unknown error number");
+        check(failure->error == file.error || failure->error == host::RecordsError::access_refused,
+              "an error the file did not give");
         const std::string path = file.path();
         if (failure->unrestored.empty()) {
             check(file.bytes() == old || (old == std::string() && !file.bytes()),

@@ -1,7 +1,7 @@
 // The desktop host's records folder, looked up from a temporary home, and what a top-band game's
 // line does there: written when the folder exists, error 76 when it does not.
 #include "host/linux/records_folder.hpp"
-#include "host/posix/posix_records_file.hpp"
+#include "host/system_records_file.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,12 @@ namespace zv::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+RecordsOutcome append(const fs::path& folder, std::string_view line) {
+    SystemRecordsFile file(folder);
+    LockWait wait;
+    return append_under_lock(file, line, wait);
+}
 
 class DesktopRecordsFolder : public ::testing::Test {
 protected:
@@ -40,12 +46,12 @@ TEST_F(DesktopRecordsFolder, LocalisedDesktopFromUserDirs) {
     EXPECT_EQ(desktop_records_folder(), home_ / "Escritorio");
 
     // Missing folder: error 76 at the open, and the folder is not created.
-    EXPECT_EQ(append_records_line(*desktop_records_folder(), "x\r\n"),
-              (RecordsFailure{76, RecordsStep::open}));
+    EXPECT_EQ(append(*desktop_records_folder(), "x\r\n"),
+              RecordsOutcome(RecordsFailure{RecordsError::path_not_found, RecordsStep::open}));
     EXPECT_FALSE(fs::exists(home_ / "Escritorio"));
 
     fs::create_directory(home_ / "Escritorio");
-    EXPECT_EQ(append_records_line(*desktop_records_folder(), "x\r\n"), std::nullopt);
+    EXPECT_EQ(append(*desktop_records_folder(), "x\r\n"), RecordsOutcome(RecordsSaved{}));
     EXPECT_TRUE(fs::exists(home_ / "Escritorio" / "RECORDS.TXT"));
 }
 

@@ -9,20 +9,31 @@ namespace zv::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using host::RecordsError;
 using host::RecordsFailure;
+using host::RecordsOutcome;
+using host::RecordsSaved;
 using host::RecordsStep;
 
 const std::string line = "\"Ana\",150,\"01-01-2000\"\r\n";
 
-std::optional<RecordsFailure> append(MemoryRecordsFile& file, VirtualLockWait& wait) {
-    return host::append_records_line(file, line, wait);
+RecordsOutcome append(MemoryRecordsFile& file, VirtualLockWait& wait) {
+    return host::append_under_lock(file, line, wait);
 }
+
+// The failure an append came to; none when it came to another end.
+std::optional<RecordsFailure> failure_of(const RecordsOutcome& outcome) {
+    const auto* failure = std::get_if<RecordsFailure>(&outcome);
+    return failure ? std::optional(*failure) : std::nullopt;
+}
+
+const RecordsOutcome saved = RecordsSaved{};
 
 TEST(RecordsOpen, WaitsForTheLockThenWrites) {
     MemoryRecordsFile file(std::string("old\r\n"));
     file.held_tries = 10;
     VirtualLockWait wait;
-    EXPECT_EQ(append(file, wait), std::nullopt);
+    EXPECT_EQ(append(file, wait), saved);
     EXPECT_EQ(file.bytes(), "old\r\n" + line);
     EXPECT_EQ(wait.waited, 20ms);
     EXPECT_FALSE(file.locked());
@@ -32,7 +43,7 @@ TEST(RecordsOpen, TriesABusyOpenAgain) {
     MemoryRecordsFile file(std::nullopt);
     file.busy_opens = 3;
     VirtualLockWait wait;
-    EXPECT_EQ(append(file, wait), std::nullopt);
+    EXPECT_EQ(append(file, wait), saved);
     EXPECT_EQ(file.bytes(), line);
     EXPECT_EQ(wait.pauses, 3);
 }
@@ -44,7 +55,7 @@ struct OpenCase {
     int held_tries;
     // At each try of the lock, given its number from 0.
     std::function<void(MemoryRecordsFile&, int)> other_game;
-    std::optional<RecordsFailure> result;
+    RecordsOutcome result;
     std::optional<std::string> after;
     int opens;
 };
@@ -57,7 +68,7 @@ TEST(RecordsOpen, FileThatVanishesIsReplacedOrIsHeldWithinOneDeadline) {
                  f.vanish();
              }
          },
-         std::nullopt, line, 2},
+         saved, line, 2},
         {"the other game puts a new file in its place: the line goes there", std::string("old\r\n"),
          0,
          [](MemoryRecordsFile& f, int n) {
@@ -65,12 +76,12 @@ TEST(RecordsOpen, FileThatVanishesIsReplacedOrIsHeldWithinOneDeadline) {
                  f.replace_by_name("new\r\n");
              }
          },
-         std::nullopt, "new\r\n" + line, 2},
+         saved, "new\r\n" + line, 2},
         {"held past the deadline: 75, the file as it was", std::string("old\r\n"), 1 << 20, nullptr,
-         RecordsFailure{75, RecordsStep::open}, "old\r\n", 1},
+         RecordsFailure{RecordsError::access_refused, RecordsStep::open}, "old\r\n", 1},
         {"replaced at every try: 75 at the one deadline", std::string("old\r\n"), 0,
          [](MemoryRecordsFile& f, int) { f.replace_by_name("old\r\n"); },
-         RecordsFailure{75, RecordsStep::open}, "old\r\n", 0},
+         RecordsFailure{RecordsError::access_refused, RecordsStep::open}, "old\r\n", 0},
         {"held 4 s, replaced, held 4 s more: the deadline does not start again",
          std::string("old\r\n"), 2000,
          [](MemoryRecordsFile& f, int n) {
@@ -80,7 +91,7 @@ TEST(RecordsOpen, FileThatVanishesIsReplacedOrIsHeldWithinOneDeadline) {
                  f.held_tries = 2000;
              }
          },
-         RecordsFailure{75, RecordsStep::open}, "old\r\n", 2},
+         RecordsFailure{RecordsError::access_refused, RecordsStep::open}, "old\r\n", 2},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,9 +118,7 @@ TEST(RecordsOpen, StopWhileTheLockIsHeldEndsAtOnceWithNothingWritten) {
     file.held_tries = 1 << 20;
     VirtualLockWait wait;
     wait.stop_after = 5;
-    const auto failure = append(file, wait);
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->stopped());
+    EXPECT_TRUE(std::holds_alternative<host::RecordsStopped>(append(file, wait)));
     EXPECT_EQ(wait.pauses, 5);
     EXPECT_EQ(file.bytes(), "old\r\n");
     EXPECT_TRUE(file.changes.empty());
@@ -143,7 +152,7 @@ TEST(RecordsOpen, LeftoversAreRemovedOnlyUnderTheLock) {
         file.outcomes = c.outcomes;
         VirtualLockWait wait;
         wait.stop_after = c.stop_after;
-        append(file, wait);
+        static_cast<void>(append(file, wait));
         EXPECT_EQ(file.leftover_sweeps, c.sweeps);
     }
 }
@@ -187,19 +196,19 @@ TEST(RecordsUndo, EveryFailureAfterTheLockIsUndoneUnderItAndNoInstantShowsPartOf
     const FailureCase failures[] = {
         {"the write is refused",
          {Outcome::done, Outcome::done, Outcome::refused},
-         {61, RecordsStep::write},
+         {RecordsError::disk_full, RecordsStep::write},
          true},
         {"half the line is written",
          {Outcome::done, Outcome::done, Outcome::half_done},
-         {61, RecordsStep::write},
+         {RecordsError::disk_full, RecordsStep::write},
          false},
         {"the flush fails",
          {Outcome::done, Outcome::done, Outcome::done, Outcome::refused},
-         {61, RecordsStep::write},
+         {RecordsError::disk_full, RecordsStep::write},
          true},
         {"the close fails",
          {Outcome::done, Outcome::done, Outcome::done, Outcome::done, Outcome::done_but_fails},
-         {61, RecordsStep::close},
+         {RecordsError::disk_full, RecordsStep::close},
          true},
     };
     for (const FileCase& f : file_cases) {
@@ -208,7 +217,7 @@ TEST(RecordsUndo, EveryFailureAfterTheLockIsUndoneUnderItAndNoInstantShowsPartOf
             MemoryRecordsFile file(f.before);
             file.outcomes = c.outcomes;
             VirtualLockWait wait;
-            EXPECT_EQ(append(file, wait), c.result);
+            EXPECT_EQ(failure_of(append(file, wait)), c.result);
             EXPECT_EQ(file.bytes(), f.before) << "not put back";
             EXPECT_FALSE(file.locked());
             for (std::size_t i = 0; i < file.changes.size(); ++i) {
@@ -233,7 +242,8 @@ TEST(RecordsUndo, WithoutRoomToRebuildTheFileTheMarkComesBackFirst) {
     file.outcomes = {Outcome::done, Outcome::done, Outcome::done, Outcome::refused,
                      Outcome::refused};
     VirtualLockWait wait;
-    EXPECT_EQ(append(file, wait), (RecordsFailure{61, RecordsStep::write}));
+    EXPECT_EQ(failure_of(append(file, wait)),
+              (RecordsFailure{RecordsError::disk_full, RecordsStep::write}));
     EXPECT_EQ(file.bytes(), before);
     ASSERT_EQ(file.changes.size(), 3u);
     // Between the two steps: the old bytes with their mark, then the end of the line.
@@ -272,11 +282,11 @@ TEST(RecordsUndo, AFileThatCannotBePutBackIsReportedWithItsState) {
         SCOPED_TRACE(c.name);
         MemoryRecordsFile file(c.before);
         file.outcomes = c.outcomes;
-        file.error = 75;
+        file.error = RecordsError::access_refused;
         VirtualLockWait wait;
-        const auto failure = append(file, wait);
+        const auto failure = failure_of(append(file, wait));
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->error_number, 75);
+        EXPECT_EQ(failure->error, RecordsError::access_refused);
         EXPECT_EQ(failure->step, RecordsStep::write);
         EXPECT_EQ(failure->unrestored, c.unrestored);
         EXPECT_FALSE(file.locked());

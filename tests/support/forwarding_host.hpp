@@ -27,8 +27,8 @@ public:
     void report_refused_bank(std::string_view report) override {
         inner_.report_refused_bank(report);
     }
-    std::optional<host::RecordsFailure> append_records_line(std::string_view file_name,
-                                                            std::string_view line) override {
+    host::RecordsOutcome append_records_line(std::string_view file_name,
+                                             std::string_view line) override {
         return inner_.append_records_line(file_name, line);
     }
     void close_display() override { inner_.close_display(); }

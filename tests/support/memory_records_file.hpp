@@ -1,10 +1,12 @@
 // A records file in memory, for the shared records rule: the name and the open file are apart
-// (so another game can remove or replace the file between an open and the lock), the lock can be
-// held by another game for a number of tries, any operation can fail in any of the ways a system
-// fails, and every change of what the name shows is kept in order, with whether the lock was
-// held while it happened. A virtual clock waits for the lock.
+// (so another game can remove or replace the file between an open and the lock), the lock is
+// the open file's, so that several MemoryRecordsFiles on one MemoryFolder exclude each other as
+// games do, the lock can be held by another game for a number of tries, any operation can fail
+// in any of the ways a system fails, and every change of what the name shows is kept in order,
+// with whether the lock was held while it happened. A virtual clock waits for the lock.
 #pragma once
 
+#include "host/records_copy_name.hpp"
 #include "host/records_file.hpp"
 
 #include <functional>
@@ -23,16 +25,37 @@ enum class Outcome {
     half_done,      // a write: its first half is written, then it fails
 };
 
+// One file's bytes, and which MemoryRecordsFile holds its lock.
+struct MemoryNode {
+    std::string bytes;
+    const void* locked_by = nullptr;
+};
+using Node = std::shared_ptr<MemoryNode>;
+
+// The ending of the names of the copies that memory games build beside the file.
+inline constexpr std::string_view memory_copy_ending = ".memory.new";
+
+// The folder: the file under the name RECORDS.TXT, if any, and the names of the files beside
+// it (the player's own, and copies that killed games left).
+struct MemoryFolder {
+    Node named;
+    std::vector<std::string> beside;
+};
+
 class MemoryRecordsFile final : public host::RecordsFile {
 public:
-    using Node = std::shared_ptr<std::string>;
-
-    // The file under the name: none, or these bytes.
-    explicit MemoryRecordsFile(std::optional<std::string> bytes) {
+    // A folder of its own whose file under the name is none, or these bytes.
+    explicit MemoryRecordsFile(const std::optional<std::string>& bytes)
+        : folder_(std::make_shared<MemoryFolder>()) {
         if (bytes) {
-            named_ = std::make_shared<std::string>(*bytes);
+            folder_->named = std::make_shared<MemoryNode>(MemoryNode{*bytes});
         }
     }
+    // The file in a folder that other MemoryRecordsFiles share.
+    explicit MemoryRecordsFile(std::shared_ptr<MemoryFolder> folder) : folder_(std::move(folder)) {}
+    ~MemoryRecordsFile() override { release(); }
+    MemoryRecordsFile(const MemoryRecordsFile&) = delete;
+    MemoryRecordsFile& operator=(const MemoryRecordsFile&) = delete;
 
     // Opens that report busy before one succeeds; tries of the lock that find it held.
     int busy_opens = 0;
@@ -42,7 +65,7 @@ public:
     // The outcome of each operation after the lock, in call order (size, read, write, flush,
     // truncate, replace, close, remove); `done` past the end. Failures are `error`.
     std::vector<Outcome> outcomes;
-    int error = host::error_disk_full;
+    host::RecordsError error = host::RecordsError::disk_full;
 
     // What the name shows after each change, in order, and whether the lock was held then.
     struct Change {
@@ -56,62 +79,67 @@ public:
     std::vector<bool> leftover_sweeps;
 
     std::optional<std::string> bytes() const {
-        return named_ ? std::optional<std::string>(*named_) : std::nullopt;
+        return folder_->named ? std::optional<std::string>(folder_->named->bytes) : std::nullopt;
     }
-    bool locked() const { return locked_; }
+    bool locked() const { return opened_ != nullptr && opened_->locked_by == this; }
     bool open_now() const { return opened_ != nullptr; }
 
     // Another game's doings between an open and the lock.
-    void vanish() { named_.reset(); }
+    void vanish() { folder_->named.reset(); }
     void replace_by_name(const std::string& bytes) {
-        named_ = std::make_shared<std::string>(bytes);
+        folder_->named = std::make_shared<MemoryNode>(MemoryNode{bytes});
     }
 
-    int open(bool& created) override {
+    host::RecordsResult<host::RecordsOpening> open() override {
+        release();
         if (busy_opens > 0) {
             --busy_opens;
-            return host::records_busy;
+            return host::RecordsOpening::busy;
         }
         ++opens;
-        created = named_ == nullptr;
+        const bool created = folder_->named == nullptr;
         if (created) {
-            named_ = std::make_shared<std::string>();
+            folder_->named = std::make_shared<MemoryNode>();
             note();
         }
-        opened_ = named_;
-        data_open_ = true;
-        return 0;
+        opened_ = folder_->named;
+        return created ? host::RecordsOpening::created : host::RecordsOpening::opened;
     }
-    int try_lock() override {
+    host::RecordsResult<host::RecordsLocking> try_lock() override {
         if (on_try_lock) {
             on_try_lock(*this);
         }
         if (held_tries > 0) {
             --held_tries;
-            return host::records_busy;
+            return host::RecordsLocking::busy;
         }
-        locked_ = true;
-        return 0;
+        if (opened_->locked_by != nullptr && opened_->locked_by != this) {
+            return host::RecordsLocking::busy;
+        }
+        opened_->locked_by = this;
+        return host::RecordsLocking::locked;
     }
-    bool replaced() override { return opened_ != named_; }
+    bool replaced() override { return opened_ != folder_->named; }
 
-    int size(std::uint64_t& bytes) override {
+    host::RecordsResult<std::uint64_t> size() override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        bytes = opened_->size();
-        return outcome == Outcome::done ? 0 : error;
+        const std::uint64_t size = opened_->bytes.size();
+        return outcome == Outcome::done ? host::RecordsResult<std::uint64_t>(size) : error;
     }
-    int read(std::uint64_t offset, std::string& bytes) override {
+    host::RecordsResult<std::string> read(std::uint64_t offset, std::size_t length) override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        bytes = offset >= opened_->size() ? std::string() : opened_->substr(offset, bytes.size());
-        return outcome == Outcome::done ? 0 : error;
+        const std::string& all = opened_->bytes;
+        std::string bytes = offset >= all.size() ? std::string() : all.substr(offset, length);
+        return outcome == Outcome::done ? host::RecordsResult<std::string>(std::move(bytes))
+                                        : error;
     }
-    int write(std::uint64_t offset, std::string_view bytes) override {
+    host::RecordsResult<> write(std::uint64_t offset, std::string_view bytes) override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
@@ -119,73 +147,86 @@ public:
         if (outcome == Outcome::half_done) {
             bytes = bytes.substr(0, bytes.size() / 2);
         }
-        if (opened_->size() < offset + bytes.size()) {
-            opened_->resize(offset + bytes.size(), '\0');
+        std::string& all = opened_->bytes;
+        if (all.size() < offset + bytes.size()) {
+            all.resize(offset + bytes.size(), '\0');
         }
-        opened_->replace(offset, bytes.size(), bytes);
+        all.replace(offset, bytes.size(), bytes);
         note();
-        return outcome == Outcome::done ? 0 : error;
+        return result(outcome);
     }
-    int flush() override { return next() == Outcome::done ? 0 : error; }
-    int truncate(std::uint64_t length) override {
+    host::RecordsResult<> flush() override { return next() == Outcome::done ? done() : error; }
+    host::RecordsResult<> truncate(std::uint64_t length) override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        opened_->resize(length, '\0');
+        opened_->bytes.resize(length, '\0');
         note();
-        return outcome == Outcome::done ? 0 : error;
+        return result(outcome);
     }
-    int replace(std::uint64_t keep, std::string_view tail) override {
+    host::RecordsResult<> replace(std::uint64_t keep, std::string_view tail) override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        named_ = std::make_shared<std::string>(opened_->substr(0, keep) + std::string(tail));
+        // The new file takes the name; this game's lock stays on the file it opened, which it
+        // then reads and writes (it is the new one only by name).
+        folder_->named = std::make_shared<MemoryNode>(
+            MemoryNode{opened_->bytes.substr(0, keep) + std::string(tail)});
         note();
-        return outcome == Outcome::done ? 0 : error;
+        return result(outcome);
     }
-    int close() override {
+    host::RecordsResult<> close() override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        data_open_ = false;
-        return outcome == Outcome::done ? 0 : error;
+        return result(outcome);
     }
-    int remove() override {
+    host::RecordsResult<> remove() override {
         const Outcome outcome = next();
         if (outcome == Outcome::refused) {
             return error;
         }
-        if (named_ == opened_) {
-            named_.reset();
+        if (folder_->named == opened_) {
+            folder_->named.reset();
         }
         note();
-        return outcome == Outcome::done ? 0 : error;
+        return result(outcome);
     }
-    void remove_leftovers() override { leftover_sweeps.push_back(locked_); }
+    // Removes the copies beside the file (no process of a memory game runs after it).
+    void remove_leftovers() override {
+        leftover_sweeps.push_back(locked());
+        std::erase_if(folder_->beside, [](const std::string& name) {
+            return host::records_copy_process(host::records_file_name, name, memory_copy_ending)
+                .has_value();
+        });
+    }
     void release() override {
         if (opened_ != nullptr) {
             ++releases;
+            if (opened_->locked_by == this) {
+                opened_->locked_by = nullptr;
+            }
         }
         opened_.reset();
-        data_open_ = false;
-        locked_ = false;
     }
     std::string path() const override { return "/memory/RECORDS.TXT"; }
 
 private:
+    static host::RecordsResult<> done() { return host::RecordsDone{}; }
+    host::RecordsResult<> result(Outcome outcome) const {
+        return outcome == Outcome::done ? done() : error;
+    }
     Outcome next() {
         const std::size_t call = calls_++;
         return call < outcomes.size() ? outcomes[call] : Outcome::done;
     }
-    void note() { changes.push_back({bytes(), locked_}); }
+    void note() { changes.push_back({bytes(), locked()}); }
 
-    Node named_;
+    std::shared_ptr<MemoryFolder> folder_;
     Node opened_;
-    bool data_open_ = false;
-    bool locked_ = false;
     std::size_t calls_ = 0;
 };
 

@@ -101,12 +101,13 @@ export async function launch(extraArgs = []) {
   return browser;
 }
 
-// Waits until the game waits for key read `n` (state 'key' or 'line'), or has ended.
+// Waits until the game waits for key read `n` (state 'key' or 'line') with the page's controls
+// shown (they come a frame after the first picture), or has ended.
 export async function waitForRead(page, n, timeout = 20000) {
   await pollPage(page, (wanted) => {
     const data = document.documentElement.dataset;
-    return (Number(data.zvReads || 0) >= wanted && (data.zvState === 'key' || data.zvState === 'line')) ||
-      data.zvState === 'ended';
+    return (Number(data.zvReads || 0) >= wanted && (data.zvState === 'key' || data.zvState === 'line') &&
+      !document.body.classList.contains('starting')) || data.zvState === 'ended';
   }, n, { timeout });
   return page.evaluate(() => ({ ...document.documentElement.dataset }));
 }

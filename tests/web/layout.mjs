@@ -36,6 +36,11 @@ export function measureLayout(safe = { top: 0, right: 0, bottom: 0, left: 0 }) {
     if (window.zvPage.touchScreen && (r.width < 43.5 || r.height < 43.5)) {
       problems.push(`${name(control)} is ${r.width}x${r.height}, under 44 x 44`);
     }
+    // A button's label inside it.
+    if (control.tagName === 'BUTTON' && (control.scrollWidth > control.clientWidth + 1 ||
+      control.scrollHeight > control.clientHeight + 1)) {
+      problems.push(`the label of ${name(control)} spills out of its ${r.width}x${r.height} button`);
+    }
   }
   const canvas = document.querySelector('#stage canvas:not([hidden])'); // the picture shown
   const stage = document.getElementById('stage');

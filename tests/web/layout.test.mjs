@@ -28,7 +28,7 @@ if (shots) {
 
 // [width, height, device pixel ratio]
 const touchSizes = [[360, 640, 3], [375, 667, 2], [412, 915, 2.625], [280, 653, 3], [844, 330, 3],
-  [640, 360, 3], [744, 1133, 2], [1133, 744, 2]];
+  [640, 360, 3], [744, 1133, 2], [1133, 744, 2], [430, 932, 3]];
 const desktopSizes = [[1366, 657, 1], [1920, 955, 1], [2560, 1440, 1]];
 const settle = (page) => readPage(page, () => new Promise((resolve) =>
   requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -139,10 +139,16 @@ function measuredGame(plan, { press, answer = press, type, sizes, touch, atName 
       moment: `question-${question}`, rows: screens[i], touch, shot: question === 1 ? shot : null,
     });
   }
-  steps[plan.length].before = (p) => everySize(p, sizes, { moment: 'score', rows: screens[plan.length], touch });
+  let atScore = null;
+  steps[plan.length].before = async (p) => {
+    atScore = await everySize(p, sizes, { moment: 'score', rows: screens[plan.length], touch });
+  };
   steps[named].before = async (p) => {
     const measures = await everySize(p, sizes, { moment: 'name', rows: screens[named], touch });
     for (const [size, layout] of Object.entries(measures)) {
+      // The name field takes no room from the picture where the touch bar had it.
+      assert.ok(layout.canvas.width >= atScore[size].canvas.width - 0.5,
+        `name at ${size}: the picture ${layout.canvas.width} px wide, ${atScore[size].canvas.width} at the score`);
       if (layout.largeText.shown) {
         assert.ok(layout.largeText.typed && layout.largeText.typed.inSight && /^NOMBRE: Ana$/.test(layout.largeText.typed.text),
           `name at ${size}: the typed row ${JSON.stringify(layout.largeText.typed)}`);

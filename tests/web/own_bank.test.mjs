@@ -4,8 +4,9 @@
 // tool's) and listed apart; a bank the site keeps beside its files, kept for play without a
 // network; a bank chosen with "Preguntas propias" at the title screen, starting the next game as
 // the replay tool starts with it; one that cannot be played refused beside the control while the
-// game goes on; and a ?banco= that names no file of the site's folder, or a missing one, refused
-// before the game starts.
+// game goes on, also one of the largest size, 1 MiB, read within the module's fixed memory; and
+// a ?banco= that names no file of the site's folder, or a missing one, refused before the game
+// starts.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -132,15 +133,27 @@ async function chosenBanks(server, browser) {
     role: 'alert',
   });
   assert.deepEqual(await canvasPixels(page), title);
+  // The largest a bank may be, 1 MiB, one line of it: read and refused within the module's memory;
+  // a byte more, refused by the page.
+  const mebibyte = 1024 * 1024;
+  const longLine = 'título: Larga\n\n¿' + 'x'.repeat(mebibyte - 20) + '?\n';
+  await chooseBank(page, 'larga.txt', longLine);
+  await waitForRead(page, 3);
+  await pollPage(page, () => /80: la pregunta tiene/.test(document.getElementById('own-bank-status').textContent));
+  await chooseBank(page, 'grande.txt', longLine + 'x');
+  await waitForRead(page, 4);
+  await pollPage(page, () => /grande\.txt: tiene más de 1 MiB/.test(
+    document.getElementById('own-bank-status').textContent));
+  assert.deepEqual(await canvasPixels(page), title);
 
   // The example: the next game starts with it, as the replay tool starts with it given.
   await chooseBank(page, exampleName, await (await fetch(`${server.origin}/${exampleName}`)).text());
-  await waitForRead(page, 3);
+  await waitForRead(page, 5);
   const run = replay(tool, ['key x', 'key 0', 'key j'], { shots: true, bank: exampleBank });
   assert.deepEqual(await canvasPixels(page), run.shot('0001.png'), 'the new game\'s title screen');
   assert.deepEqual(await statusText(page), { text: `Preguntas propias: ${exampleName}`, role: 'status' });
   await page.keyboard.press('x');
-  await waitForRead(page, 4);
+  await waitForRead(page, 6);
   assert.deepEqual(await canvasPixels(page), run.shot('0002.png'), 'the bank\'s question');
   // The large text shows it as it shows the game's own: the question, then an option a line,
   // as printed.
@@ -151,7 +164,7 @@ async function chosenBanks(server, browser) {
     .map((line) => line.textContent)), [screen[4], ...options]);
   run.remove();
   await page.keyboard.press('0');
-  await waitForRead(page, 5);
+  await waitForRead(page, 7);
   await page.keyboard.press('j');
   await pollPage(page, () => document.documentElement.dataset.zvState === 'ended');
   assert.deepEqual(errors, []);

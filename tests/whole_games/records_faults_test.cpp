@@ -154,7 +154,10 @@ TEST_F(RecordsFaultsTest, InjectedFaultsAtEveryStepLeaveTheFolderAsItWas) {
     for (const auto& before : befores) {
         for (const auto step :
              {host::RecordsStep::open, host::RecordsStep::write, host::RecordsStep::close}) {
-            for (const int number : {76, 75, 61}) {
+            for (const host::RecordsError error :
+                 {host::RecordsError::path_not_found, host::RecordsError::access_refused,
+                  host::RecordsError::disk_full}) {
+                const int number = host::error_number(error);
                 const std::string name = std::string(before ? "file" : "no file") + ", step " +
                                          std::to_string(static_cast<int>(step)) + ", error " +
                                          std::to_string(number);
@@ -162,7 +165,7 @@ TEST_F(RecordsFaultsTest, InjectedFaultsAtEveryStepLeaveTheFolderAsItWas) {
                 if (before) {
                     write_bytes(file(), *before);
                 }
-                const RecordedRun run = play(host::RecordsFault{step, number});
+                const RecordedRun run = play(host::RecordsFault{step, error});
                 SCOPED_TRACE(name);
                 expect_report(run, "Error " + std::to_string(number) +
                                        " at pgm-ctr: " + std::to_string(static_cast<int>(step)));
@@ -178,7 +181,8 @@ TEST_F(RecordsFaultsTest, InjectedFaultsAtEveryStepLeaveTheFolderAsItWas) {
 TEST_F(RecordsFaultsTest, AFaultHitsOnlyTheNextWrite) {
     // Two top-band games in one run: the first write fails, so the second game is never
     // reached; a run without a fault then writes normally.
-    expect_report(play(host::RecordsFault{host::RecordsStep::write, 61}), "Error 61 at pgm-ctr: 6");
+    expect_report(play(host::RecordsFault{host::RecordsStep::write, host::RecordsError::disk_full}),
+                  "Error 61 at pgm-ctr: 6");
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(play().status, 0);
     EXPECT_TRUE(read_file(file()).value_or("").starts_with("\"Ana\","));

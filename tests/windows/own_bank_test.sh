@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A bank of the player's own under Wine: the example bank of the ZIP dropped on the .exe (the
-# program started with the file alone) is played whole, read off the window pixel for pixel, and
-# its records line goes to its own file on the Desktop, RECORDS.TXT untouched; a bank that cannot
+# program started with the file alone) is played whole on the game's test clock, its questions
+# read off the window pixel for pixel, its name prompt and its score the replay tool's with the
+# same bank, and its records line goes to its own file on the Desktop, RECORDS.TXT untouched; a bank that cannot
 # be played, named with --banco, is refused in the message box with the file, the line and the
 # column, in Spanish and English, status 2 and no window; a bank dropped on the window at the
 # title screen starts the next game with it.
@@ -15,16 +16,20 @@ own_records=$DESKTOP/RECORDS-CINE-DE-LOS-ANOS-NOVENTA.TXT
 
 # Dropped on the .exe: Explorer starts the program with the file's path alone.
 GAME_ARGS=("$(winepath -w "$bank" | tr -d '\r')")
+export ZV_TEST_START_TICK=786520 ANSWER_BANK=$bank
 start_game
-ANSWER_BANK=$bank play_to_name_prompt
+play_to_name_prompt
 keys A n a Return
 expect_records_line "$own_records" Ana
 [ ! -e "$DESKTOP/RECORDS.TXT" ] || fail "a bank's game wrote RECORDS.TXT"
+expect_replayed_score "$own_records" Ana
 keys x x j
 keys x
 wait_game 10
 [ "$STATUS" = "0" ] || fail "status $STATUS after the bank's game"
 score=$(sed -n 's/^"Ana",\([0-9]*\),.*/\1/p' "$own_records")
+
+unset ZV_TEST_START_TICK ANSWER_BANK
 
 # Refused before the window, in the message box.
 printf 't\xc3\xadtulo: Mal\r\n\r\n\xc2\xbfUna?\r\n1. a\r\n' >"$DESKTOP/mal.txt"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The Windows records file's own cases (records_file_check.cpp), run under Wine in a scratch
-# folder: the end-of-file mark rule, the missing folder, the lock and unshared files, the
-# copies killed games left beside the file; as root,
-# also a full disk (a tmpfs of 64 kB) and a write-protected one (a tmpfs remounted read-only).
-# WINDOWS_BUILD is the Windows build folder that holds the check program.
+# The Windows records file's GoogleTest program (windows_records_file_test.cpp: the typed records
+# suite and the Windows cases), run under Wine; as root also on a full disk (a tmpfs of 64 kB)
+# and a write-protected one (a tmpfs remounted read-only).
+# WINDOWS_BUILD is the Windows build folder that holds the test program.
 . "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d)
 mounts=()
@@ -16,24 +15,29 @@ finish() {
 }
 trap finish EXIT
 use_wine_prefix
-check=$WINDOWS_BUILD/tests/windows/zv_windows_records_check.exe
-[ -f "$check" ] || fail "no $check"
-mkdir "$WORK/scratch" "$WORK/full" "$WORK/read-only"
-folders=("$WORK/scratch")
+program=$WINDOWS_BUILD/tests/windows/windows_records_file_test.exe
+[ -f "$program" ] || fail "no $program"
+mkdir "$WORK/full" "$WORK/read-only"
+ZV_FULL_FOLDER=
+ZV_READ_ONLY_FOLDER=
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$WORK/full" 2>/dev/null; then
     mounts+=("$WORK/full")
     mount -t tmpfs -o size=64k tmpfs "$WORK/read-only"
     mounts+=("$WORK/read-only")
     printf '"Ana",160,"12-31-1999"\r\n' >"$WORK/read-only/RECORDS.TXT"
     mount -o remount,ro "$WORK/read-only"
-    folders+=("$WORK/full" "$WORK/read-only")
+    ZV_FULL_FOLDER=$(winepath -w "$WORK/full")
+    ZV_READ_ONLY_FOLDER=$(winepath -w "$WORK/read-only")
 else
     echo "not root (or no tmpfs): the full and write-protected disks are left out"
 fi
-windows_folders=()
-for folder in "${folders[@]}"; do
-    windows_folders+=("$(winepath -w "$folder")")
-done
-wine "$check" "${windows_folders[@]}" >"$WORK/check.out" 2>&1 ||
-    fail "$(tr -d '\r' <"$WORK/check.out")"
-echo "PASS: $(tr -d '\r' <"$WORK/check.out" | tail -n 1)"
+export ZV_FULL_FOLDER ZV_READ_ONLY_FOLDER
+wine "$program" >"$WORK/test.out" 2>&1 || fail "$(tr -d '\r' <"$WORK/test.out")"
+tr -d '\r' <"$WORK/test.out" >"$WORK/test.txt"
+passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$WORK/test.txt")
+skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' "$WORK/test.txt")
+[ -n "$passed" ] || fail "no summary: $(tail -n 5 "$WORK/test.txt")"
+if [ -n "$ZV_FULL_FOLDER" ] && [ -n "$skipped" ]; then
+    fail "tests were skipped as root: $(grep SKIPPED "$WORK/test.txt")"
+fi
+echo "PASS: $passed tests passed${skipped:+, $skipped skipped} (the typed records suite and the Windows cases)"

@@ -95,9 +95,10 @@ class ZvLayout {
     return room;
   }
 
-  // The picture's size for a room (CSS pixels): `width` and `height` in CSS pixels, `scale` the
-  // whole number of device pixels per picture pixel it is drawn at before any filtering, and
-  // `filtered` when the browser scales the rest linearly.
+  // The picture's size for a room (CSS pixels): `width` and `height` in CSS pixels,
+  // `deviceWidth` and `deviceHeight` in device pixels, `scale` the whole number of device pixels
+  // per picture pixel it is drawn at before any filtering, and `filtered` when the rest is
+  // scaled linearly.
   static pictureSize(width, height, ratio = window.devicePixelRatio || 1) {
     // In device pixels, the largest 4:3 picture of the room.
     const roomWidth = Math.max(1, Math.floor(width * ratio + 0.01));
@@ -106,12 +107,12 @@ class ZvLayout {
     let h = Math.min(roomHeight, Math.round(w * 3 / 4));
     const whole = Math.floor(w / 640);
     if (whole >= 1 && whole * 640 >= 0.96 * w) {
-      return { width: 640 * whole / ratio, height: 480 * whole / ratio, scale: whole, filtered: false };
+      [w, h] = [640 * whole, 480 * whole];
     }
-    // Centred on whole device pixels: as much room left on each side.
-    w -= (roomWidth - w) % 2;
-    h -= (roomHeight - h) % 2;
-    return { width: w / ratio, height: h / ratio, scale: Math.max(1, whole), filtered: true };
+    return {
+      width: w / ratio, height: h / ratio, deviceWidth: w, deviceHeight: h,
+      scale: Math.max(1, whole), filtered: whole * 640 !== w,
+    };
   }
 
   pictureSize(width, height) {
@@ -130,19 +131,24 @@ class ZvLayout {
       this.canvas.after(this.sharpView);
     }
     const shown = sharp ? this.sharpView : this.canvas;
-    shown.style.width = size.width + 'px';
-    shown.style.height = size.height + 'px';
-    shown.style.marginLeft = Math.max(0, Math.floor((room.width - size.width) / 2)) + 'px';
-    shown.style.marginTop = Math.max(0, Math.floor((room.height - size.height) / 2)) + 'px';
+    // Sized in device pixels and scaled down by the device pixel ratio: a CSS length (kept in
+    // 64ths of a pixel) cannot say 640 device pixels at a ratio of 3, and a picture a little
+    // short or long of its pixels loses or doubles a column. Out of the flow (the stage's size
+    // is the room), at a whole CSS pixel.
+    const ratio = window.devicePixelRatio || 1;
+    shown.style.width = size.deviceWidth + 'px';
+    shown.style.height = size.deviceHeight + 'px';
+    shown.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
+    shown.style.left = Math.max(0, Math.floor((room.width - size.width) / 2)) + 'px';
+    shown.style.top = Math.max(0, Math.floor((room.height - size.height) / 2)) + 'px';
     this.canvas.hidden = sharp;
     if (this.sharpView) {
       this.sharpView.hidden = !sharp;
     }
     this.sharpSize = sharp ? size : null;
     if (sharp) {
-      const ratio = window.devicePixelRatio || 1;
-      this.sharpView.width = Math.round(size.width * ratio);
-      this.sharpView.height = Math.round(size.height * ratio);
+      this.sharpView.width = size.deviceWidth;
+      this.sharpView.height = size.deviceHeight;
       if (size.scale >= 2) {
         this.wholeStep = this.wholeStep || document.createElement('canvas');
         this.wholeStep.width = 640 * size.scale;

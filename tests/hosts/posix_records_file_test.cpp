@@ -1,6 +1,8 @@
 #include "host/posix/posix_records_file.hpp"
 #include "host/records_copy_name.hpp"
 #include "host/scripted/faulty_records_file.hpp"
+#include "tests/support/records_file_suite.hpp"
+#include "tests/support/system_records_place.hpp"
 #include "tests/support/test_files.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,26 @@ namespace zv::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+const RecordsOutcome saved = RecordsSaved{};
+
+RecordsOutcome failed(RecordsError error, RecordsStep step) {
+    return RecordsFailure{error, step};
+}
+
+// Appends `line` to RECORDS.TXT in `folder`, or through `file`.
+RecordsOutcome append(const fs::path& folder, std::string_view line) {
+    SystemRecordsFile file(folder);
+    LockWait wait;
+    return append_under_lock(file, line, wait);
+}
+RecordsOutcome append(RecordsFile& file, std::string_view line, LockWait& wait) {
+    return append_under_lock(file, line, wait);
+}
+RecordsOutcome append(RecordsFile& file, std::string_view line) {
+    LockWait wait;
+    return append_under_lock(file, line, wait);
+}
 
 class RecordsFileTest : public ::testing::Test {
 protected:
@@ -59,38 +81,35 @@ TEST(RecordsWritePosition, FirstMarkAmongTheLast256Bytes) {
 }
 
 TEST_F(RecordsFileTest, CreatesTheFileWithOneLine) {
-    EXPECT_EQ(append_records_line(folder_.path(), "\"Ana\",150,\"01-01-2000\"\r\n"), std::nullopt);
+    EXPECT_EQ(append(folder_.path(), "\"Ana\",150,\"01-01-2000\"\r\n"), saved);
     EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\n");
-    EXPECT_EQ(append_records_line(folder_.path(), "two\r\n"), std::nullopt);
+    EXPECT_EQ(append(folder_.path(), "two\r\n"), saved);
     EXPECT_EQ(read(), "\"Ana\",150,\"01-01-2000\"\r\ntwo\r\n");
 }
 
 TEST_F(RecordsFileTest, WritesFromTheEndOfFileMarkWithoutTruncating) {
     write("old\r\n\x1A"
           "0123456789");
-    EXPECT_EQ(append_records_line(folder_.path(), "new\r\n"), std::nullopt);
+    EXPECT_EQ(append(folder_.path(), "new\r\n"), saved);
     EXPECT_EQ(read(), "old\r\nnew\r\n456789");
 }
 
 TEST_F(RecordsFileTest, MarkBeforeTheLast256BytesIsIgnored) {
     const std::string old = "\x1A" + std::string(300, 'x');
     write(old);
-    EXPECT_EQ(append_records_line(folder_.path(), "L\r\n"), std::nullopt);
+    EXPECT_EQ(append(folder_.path(), "L\r\n"), saved);
     EXPECT_EQ(read(), old + "L\r\n");
 }
 
 TEST_F(RecordsFileTest, MissingFolderIsError76AtOpen) {
-    const auto failure = append_records_line(folder_ / "missing", "x");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, (RecordsFailure{76, RecordsStep::open}));
+    EXPECT_EQ(append(folder_ / "missing", "x"),
+              failed(RecordsError::path_not_found, RecordsStep::open));
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
 TEST_F(RecordsFileTest, RecordsFileThatIsAFolderIsError75) {
     fs::create_directory(file());
-    const auto failure = append_records_line(folder_.path(), "x");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->error_number, 75);
+    EXPECT_EQ(append(folder_.path(), "x"), failed(RecordsError::access_refused, RecordsStep::open));
     EXPECT_TRUE(fs::is_directory(file()));
 }
 
@@ -142,10 +161,10 @@ TEST_F(RecordsFileTest, AFailedWriteOverAMarkNearTheEndIsUndoneKeepingTheFilesNa
         c.make();
         const auto mode = fs::status(file()).permissions();
         const bool link = fs::is_symlink(file());
-        PosixRecordsFile records(folder_.path());
-        FaultyRecordsFile faulty(records, {RecordsStep::write, 61});
-        EXPECT_EQ(append_records_line(faulty, "\"Marta\",171,\"01-01-2000\"\r\n"),
-                  (RecordsFailure{61, RecordsStep::write}));
+        SystemRecordsFile records(folder_.path());
+        FaultyRecordsFile faulty(records, {RecordsStep::write, RecordsError::disk_full});
+        EXPECT_EQ(append(faulty, "\"Marta\",171,\"01-01-2000\"\r\n"),
+                  failed(RecordsError::disk_full, RecordsStep::write));
         EXPECT_EQ(read(), old);
         EXPECT_EQ(fs::status(file()).permissions(), mode);
         EXPECT_EQ(fs::is_symlink(file()), link);
@@ -281,15 +300,15 @@ TEST_F(RecordsFileTest, TheNextWriteRemovesOnlyTheCopiesThatKilledGamesLeft) {
     {
         const int rival = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(::flock(rival, LOCK_EX), 0);
-        PosixRecordsFile records(folder_.path());
+        SystemRecordsFile records(folder_.path());
         LockWait short_wait(std::chrono::milliseconds(50));
-        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
-                  (RecordsFailure{75, RecordsStep::open}));
+        EXPECT_EQ(append(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  failed(RecordsError::access_refused, RecordsStep::open));
         ::close(rival);
     }
     EXPECT_EQ(names(), all);
 
-    EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"), std::nullopt);
+    EXPECT_EQ(append(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"), saved);
     EXPECT_EQ(read(), old + "\"Eva\",160,\"01-01-2000\"\r\n");
     EXPECT_EQ(names(), kept);
     EXPECT_EQ(testing::read_file(elsewhere / "player.txt"), old);
@@ -312,7 +331,7 @@ TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
     struct Case {
         const char* name;
         std::function<fs::path()> folder;
-        int error_number;
+        RecordsError error;
     };
     const auto in_folder = [&](std::function<void()> make) {
         return [this, make] {
@@ -322,13 +341,14 @@ TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
     };
     const Case cases[] = {
         {"a link that leads nowhere",
-         in_folder([&] { fs::create_symlink(folder_ / "nowhere" / "RECORDS.TXT", file()); }), 76},
+         in_folder([&] { fs::create_symlink(folder_ / "nowhere" / "RECORDS.TXT", file()); }),
+         RecordsError::path_not_found},
         {"links that lead round in a circle", in_folder([&] {
              fs::create_symlink("loop", file());
              fs::create_symlink("RECORDS.TXT", folder_ / "loop");
          }),
-         76},
-        {"a missing folder", [&] { return folder_ / "missing"; }, 76},
+         RecordsError::path_not_found},
+        {"a missing folder", [&] { return folder_ / "missing"; }, RecordsError::path_not_found},
         {"a folder path longer than the system takes",
          [&] {
              fs::path deep = folder_.path();
@@ -337,15 +357,17 @@ TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
              }
              return deep;
          },
-         76},
+         RecordsError::path_not_found},
         {"a file in the place of the folder",
          [&] {
              write("x");
              return file();
          },
-         76},
-        {"a folder whose file system makes no files", [] { return fs::path("/proc/self"); }, 75},
-        {"RECORDS.TXT is a folder", in_folder([&] { fs::create_directory(file()); }), 75},
+         RecordsError::path_not_found},
+        {"a folder whose file system makes no files", [] { return fs::path("/proc/self"); },
+         RecordsError::access_refused},
+        {"RECORDS.TXT is a folder", in_folder([&] { fs::create_directory(file()); }),
+         RecordsError::access_refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,10 +379,10 @@ TEST_F(RecordsFileTest, EveryCauseThatIsNoRivalIsReportedAtOnce) {
             return fs::symlink_status(folder / "RECORDS.TXT", error).type();
         };
         const auto before = what_is_there();
-        PosixRecordsFile records(folder);
+        SystemRecordsFile records(folder);
         CountingWait wait;
-        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", wait),
-                  (RecordsFailure{c.error_number, RecordsStep::open}));
+        EXPECT_EQ(append(records, "\"Eva\",160,\"01-01-2000\"\r\n", wait),
+                  failed(c.error, RecordsStep::open));
         EXPECT_EQ(wait.pauses, 0);
         EXPECT_EQ(what_is_there(), before);
     }
@@ -393,26 +415,54 @@ TEST_F(RecordsFileTest, ARivalsLockOfEveryKindIsWaitedFor) {
         write(old);
         const int rival = ::open(file().c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_TRUE(c.lock(rival));
-        PosixRecordsFile records(folder_.path());
+        SystemRecordsFile records(folder_.path());
         LockWait short_wait(std::chrono::milliseconds(50));
-        EXPECT_EQ(append_records_line(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
-                  (RecordsFailure{75, RecordsStep::open}));
+        EXPECT_EQ(append(records, "\"Eva\",160,\"01-01-2000\"\r\n", short_wait),
+                  failed(RecordsError::access_refused, RecordsStep::open));
         EXPECT_EQ(read(), old);
         ::close(rival);
-        EXPECT_EQ(append_records_line(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"),
-                  std::nullopt);
+        EXPECT_EQ(append(folder_.path(), "\"Eva\",160,\"01-01-2000\"\r\n"), saved);
     }
 }
 
 TEST(RecordsErrorNumber, MapsOperatingSystemErrors) {
-    EXPECT_EQ(records_error_number(ENOENT), 76);
-    EXPECT_EQ(records_error_number(ENOTDIR), 76);
-    EXPECT_EQ(records_error_number(EACCES), 75);
-    EXPECT_EQ(records_error_number(EROFS), 75);
-    EXPECT_EQ(records_error_number(EPERM), 75);
-    EXPECT_EQ(records_error_number(ENOSPC), 61);
-    EXPECT_EQ(records_error_number(EDQUOT), 61);
+    EXPECT_EQ(records_error(ENOENT), RecordsError::path_not_found);
+    EXPECT_EQ(records_error(ENOTDIR), RecordsError::path_not_found);
+    EXPECT_EQ(records_error(EACCES), RecordsError::access_refused);
+    EXPECT_EQ(records_error(EROFS), RecordsError::access_refused);
+    EXPECT_EQ(records_error(EPERM), RecordsError::access_refused);
+    EXPECT_EQ(records_error(ENOSPC), RecordsError::disk_full);
+    EXPECT_EQ(records_error(EDQUOT), RecordsError::disk_full);
 }
 
 } // namespace
 } // namespace zv::host
+
+namespace zv::testing {
+namespace {
+
+// What the typed records suite needs to know of POSIX systems.
+struct Posix {
+    static constexpr std::string_view copy_ending = host::posix_copy_ending;
+    static constexpr bool may_refuse_replace = false;
+    // Above the system's highest process number.
+    static std::uint32_t gone_process(int n) {
+        std::uint32_t highest = 4194304;
+        std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+        return highest + 1 + static_cast<std::uint32_t>(n);
+    }
+    static std::optional<std::string> read(const std::filesystem::path& path) {
+        return read_file(path);
+    }
+    static bool rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::filesystem::rename(from, to);
+        return true;
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, RecordsFileContract,
+                               ::testing::Types<SystemRecordsPlace<Posix>>);
+
+} // namespace zv::testing
