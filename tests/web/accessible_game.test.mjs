@@ -184,6 +184,27 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   await waitForRead(page, 1);
   assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), []);
+  // Nobody listens: the time charge is the original's.
+  assert.deepEqual(await page.evaluate(() => window.zvPage.speechProgress()), { hearing: 0, saidAt: -1 });
+
+  // A screen reader, said with Ctrl+Alt+L: its allowance is not charged (no end is known).
+  await withCtrlAlt(page, 'l');
+  assert.equal((await accessibilityView(cdp)).find('button', 'Lector de pantalla').pressed, 'true');
+  assert.deepEqual(await page.evaluate(() => window.zvPage.speechProgress()), { hearing: 2, saidAt: -1 });
+  // With Voz on too, one voice: the page's says the question, the live region stays silent; the
+  // charge follows the voice's ends.
+  await withCtrlAlt(page, 's');
+  const announced = (await accessibilityView(cdp)).announcements.length;
+  await page.keyboard.press('x');
+  await waitForRead(page, 2);
+  const question = await page.evaluate(() => window.zvSpeechLog.slice(-2).map((entry) => entry[1]));
+  assert.equal(question.length, 2);
+  assert.match(question[1], /^1, /, 'the voice says the options');
+  assert.equal((await accessibilityView(cdp)).announcements.length, 0,
+    `the live region announced nothing new (it had ${announced})`);
+  assert.equal((await page.evaluate(() => window.zvPage.speechProgress())).hearing, 1);
+  await withCtrlAlt(page, 'l'); // as it was
+  await withCtrlAlt(page, 's');
   assert.deepEqual(errors, []);
   await page.close();
 });
