@@ -32,8 +32,11 @@ W=$ZV_SESSION_HOME
 SERVICE_PIDS=()
 BROWSER_PID=
 cleanup() {
-    # ZV_ORCA_DEBUG names a folder that receives all Orca said.
-    [ -z "${ZV_ORCA_DEBUG:-}" ] || said >"$ZV_ORCA_DEBUG/said.txt" 2>/dev/null || true
+    # ZV_ORCA_DEBUG names a folder that receives all Orca said and the screen at the end.
+    if [ -n "${ZV_ORCA_DEBUG:-}" ]; then
+        said >"$ZV_ORCA_DEBUG/said.txt" 2>/dev/null || true
+        import -window root "$ZV_ORCA_DEBUG/screen.png" 2>/dev/null || true
+    fi
     [ -z "$BROWSER_PID" ] || kill "$BROWSER_PID" 2>/dev/null || true
     for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     exec 7>&- # ends the reader of the display number
