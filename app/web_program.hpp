@@ -1,6 +1,6 @@
 // The program of a web page (WebAssembly): runs a game flow on the web host and hands the page
-// its end; with zv_web_list_records(), which the page calls to list RECORDS.TXT. The game's
-// module runs the game with it, and a test module its own flow.
+// its end. The game's module runs the game with it, and a test module its own flow; both list
+// RECORDS.TXT for the page with web_records_listing.cpp.
 #pragma once
 
 #include "app/run_game.hpp"

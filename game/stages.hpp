@@ -1,4 +1,5 @@
-// The stage functions and the two feedback routines, one file each.
+// The stage functions, each in the file of its name (turn_start in game/turn_start.cpp), and the
+// two feedback routines the ask_question stage calls (game/answer_feedback.cpp).
 #pragma once
 
 #include "console/console.hpp"

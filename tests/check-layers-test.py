@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Shows that check-layers.py fails on each include the README's table of system headers forbids,
-and on each preprocessor test of a platform macro outside the places its table allows.
+"""Shows that check-layers.py fails on each include the README's tables of layers and of system
+headers forbid, on each preprocessor test of a platform macro outside the places its table allows,
+and on a folder the table of layers lets a folder include that none of its sources includes.
+
+For every row of the table of layers, a source of the row's folder includes a header of each other
+folder of the table, all in one scratch copy of the project: those the row does not name fail, those
+it names pass.
 
 For every row of the system headers' table one case puts a header of the row into a source where
 the row does not allow it, and one into a place where it does: in a scratch copy of the project
@@ -64,8 +69,9 @@ NO_PLATFORM_TESTS = [
 ]
 
 
-def table(first, second):
-    """The first cells of the rows of the README's table headed | first | second |."""
+def table(first, second, width=1):
+    """The first cells of the rows of the README's table headed | first | second |, or the
+    first `width` cells of each row as a list."""
     with open(os.path.join(PROJECT, "README.md"), encoding="utf-8") as readme:
         lines = readme.read().splitlines()
     rows, inside = [], False
@@ -78,8 +84,14 @@ def table(first, second):
         if not inside:
             inside = cells[:2] == [first, second]
         elif not set(cells[0]) <= set("-: "):
-            rows.append(cells[0])
+            rows.append(cells[0] if width == 1 else cells[:width])
     return rows
+
+
+def layer_rows():
+    """The rows of the README's table of layers: (folders, the folders they may include)."""
+    return [(re.findall(r"`([^`]+)`", folders), re.findall(r"`([^`]+)`", includes))
+            for folders, includes in table("folder", "includes", width=2)]
 
 
 def row_names():
@@ -93,23 +105,98 @@ def platform_macros():
             for macro in re.findall(r"`([^`]+)`", cell)]
 
 
-def check_text(source, line):
-    """check-layers.py's exit status and output on a project of the README and `source`, which
-    holds the one line."""
+def check_files(files, *options):
+    """check-layers.py's exit status and output on a project of the README and `files` (path:
+    text)."""
     scratch = tempfile.mkdtemp(prefix="zv-layers-")
     try:
         shutil.copy(os.path.join(PROJECT, "README.md"), scratch)
-        os.makedirs(os.path.join(scratch, os.path.dirname(source)), exist_ok=True)
-        with open(os.path.join(scratch, source), "w", encoding="utf-8") as text:
-            text.write(line + "\n")
-        result = subprocess.run([sys.executable, CHECK, scratch], capture_output=True, text=True)
+        for path, content in files.items():
+            os.makedirs(os.path.join(scratch, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(scratch, path), "w", encoding="utf-8") as text:
+                text.write(content + "\n")
+        result = subprocess.run([sys.executable, CHECK, *options, scratch], capture_output=True,
+                                text=True)
         return result.returncode, result.stdout
     finally:
         shutil.rmtree(scratch)
 
 
+def check_text(source, line):
+    """check-layers.py's exit status and output on a project of the README and `source`, which
+    holds the one line; a folder the table names and the scratch copy never includes is no
+    fault here."""
+    return check_files({source: line}, "--allow-unused")
+
+
 def check(source, header):
     return check_text(source, f"#include <{header}>")
+
+
+def named_folder(allowed):
+    """A folder a row's include cell names, a pattern (`host/*/`) made a folder it matches."""
+    if allowed == "*":
+        return "game/"
+    return allowed.replace("*/", "sdl/")
+
+
+def row_allows(allowed, target):
+    """Whether a row's include cell names `target` (`host/*/`: any folder right under host/)."""
+    return any(a == "*" or a == target or
+               (a.endswith("*/") and target.startswith(a[:-2]) and target.count("/") == a.count("/"))
+               for a in allowed)
+
+
+def folder_includes(source, target_folder, *options):
+    """check-layers.py on a source that includes a header of `target_folder`."""
+    header = target_folder + "layers_case.hpp"
+    return check_files({source: f'#include "{header}"', header: "#pragma once"}, *options)
+
+
+class LayerRows(unittest.TestCase):
+    def test_each_row_refuses_every_folder_it_does_not_name_and_takes_those_it_names(self):
+        rows = layer_rows()
+        every_folder = [folder for folders, _ in rows for folder in folders]
+        self.assertIn("host/web/", every_folder)
+        # One scratch project holds every case: a source in the row's folder for each folder it
+        # includes, and a header in each folder.
+        files = {folder + "layers_case.hpp": "#pragma once" for folder in every_folder}
+        files.update({named_folder(a) + "layers_case.hpp": "#pragma once"
+                      for _, allowed in rows for a in allowed})
+        cases = []  # (source, folder included, whether the row names it)
+        for folders, allowed in rows:
+            for folder in folders:
+                for target in every_folder + [named_folder(a) for a in allowed]:
+                    if target == folder or any(case[:2] == (folder, target) for case in cases):
+                        continue
+                    source = f"{folder}case_{len(cases)}.cpp"
+                    files[source] = f'#include "{target}layers_case.hpp"'
+                    cases.append((folder, target, row_allows(allowed, target), source))
+        status, output = check_files(files, "--allow-unused")
+        self.assertEqual(status, 1, output)
+        for folder, target, named, source in cases:
+            with self.subTest(folder=folder, includes=target):
+                fault = (f"{source}:1: #include \"{target}layers_case.hpp\": {folder} includes "
+                         f"{target}; it may include")
+                if named:
+                    lines = [line for line in output.splitlines() if line.startswith(source + ":")]
+                    self.assertEqual(lines, [])
+                else:
+                    self.assertTrue(fault in output, f"not reported: {fault}")
+
+    def test_a_folder_named_and_never_included_fails(self):
+        folders, allowed = next((folders, allowed) for folders, allowed in layer_rows()
+                                if len(allowed) >= 2 and "*" not in "".join(allowed))
+        source = folders[0] + "layers_case.cpp"
+        status, output = folder_includes(source, allowed[0])
+        self.assertEqual(status, 1, output)
+        self.assertNotIn(f"{folders[0]} include {allowed[0]},", output)
+        self.assertIn(f"the table of layers lets {folders[0]} include {allowed[1]}, "
+                      "which none of its sources does", output)
+        status, output = check_files({source: "\n".join(
+            f'#include "{target}layers_case.hpp"' for target in allowed),
+            **{target + "layers_case.hpp": "#pragma once" for target in allowed}})
+        self.assertNotIn(f"lets {folders[0]} include", output)
 
 
 class SystemHeaderRows(unittest.TestCase):

@@ -7,7 +7,10 @@ the table of system headers (| system headers | only in | ...) says where the he
 the browser, Windows, POSIX, the speech library and PNG, those of files and those of the clocks
 may appear (check-layers-test.py shows a failure for each row); the table of platform macros
 (| platform macros | only in |) says where a preprocessor test of the platform (#ifdef _WIN32)
-may appear. Usage: check-layers.py PROJECT_DIR
+may appear. The table of layers must also be true the other way: a folder it lets a folder include
+by name (not by a pattern) must be included by one of that folder's sources, so that the table never
+allows more than the code does. Usage: check-layers.py [--allow-unused] PROJECT_DIR (the option
+leaves that out, for a project of a few sources: check-layers-test.py's scratch copies).
 """
 
 import fnmatch
@@ -113,10 +116,25 @@ def project_file(project, source, quote, included):
     return None
 
 
+def unused_allowances(layers, used):
+    """The faults of the table of layers that names a folder a folder never includes."""
+    faults = []
+    for folder, allowed in layers.items():
+        for target in allowed:
+            if "*" not in target and target not in used.get(folder, set()):
+                faults.append(f"README.md: the table of layers lets {folder} include {target}, "
+                              f"which none of its sources does")
+    return faults
+
+
 def main():
-    project = sys.argv[1] if len(sys.argv) > 1 else "."
+    arguments = sys.argv[1:]
+    allow_unused = "--allow-unused" in arguments
+    arguments = [argument for argument in arguments if argument != "--allow-unused"]
+    project = arguments[0] if arguments else "."
     layers, system, platform = read_rule(project)
     faults = []
+    used = {}  # folder -> the other folders of the table its sources include
     checked = 0
     for source in sources(project):
         source_folder = folder_of(source, layers)
@@ -156,10 +174,15 @@ def main():
                 target_folder = folder_of(target, layers)
                 if target_folder is None:
                     faults.append(f"{where}: {target} is in no folder of the table of layers")
-                elif not may_include(source_folder, target_folder, layers):
+                    continue
+                if target_folder != source_folder:
+                    used.setdefault(source_folder, set()).add(target_folder)
+                if not may_include(source_folder, target_folder, layers):
                     allowed = " ".join(layers[source_folder]) or "nothing else"
                     faults.append(f"{where}: {source_folder} includes {target_folder}; "
                                   f"it may include {allowed}")
+    if not allow_unused:
+        faults += unused_allowances(layers, used)
     for fault in faults:
         print(fault)
     if faults:

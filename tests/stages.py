@@ -67,7 +67,7 @@ def stages():
         Stage("windows.build", background=True, command="""
             scripts/build-windows | tee build/logs/windows.build.out
             """),
-        Stage("web.test", needs=["native.tools", "web.build"], cores=2,
+        Stage("web.test", needs=["native.tools", "web.build"], cores=3,
               command="tests/web/run build/test"),
         Stage("windows.test", needs=["native.tools", "windows.build"], cores=2,
               command='tests/windows/run "$(tail -n 1 build/logs/windows.build.out)" build/test'),
@@ -83,7 +83,7 @@ def stages():
             cmake --build build/sanitize --parallel "$ZV_JOBS"
             """),
         # The tests that only repeat real-time sleeps (label realtime) run in the native build.
-        Stage("sanitize.ctest", needs=["sanitize.build"], cores=1, command=f"""
+        Stage("sanitize.ctest", needs=["sanitize.build"], cores=2, command=f"""
             {SANITIZER_ENV} \\
             ctest --test-dir build/sanitize --output-on-failure --parallel "$ZV_JOBS" -LE realtime
             """),

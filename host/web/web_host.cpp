@@ -179,10 +179,6 @@ void WebHost::report_error(std::string_view report) {
     zv_page_report_error(std::string(report).c_str());
 }
 
-} // namespace zv::host
-
-namespace zv::host {
-
 // The row being typed on, for the page's large text: the typed name shows there as it grows.
 void WebHost::show_line_text(const Frame& frame) {
     std::string row;

@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { launch as launchChromium } from './harness.mjs';
+import { launch as launchChromium, pollPage } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 const group = process.env.ZV_WEB_GROUP || 'all';
@@ -96,6 +96,27 @@ async function launchFirefox() {
       'dom.timeout.enable_budget_timer_throttling': false,
     },
   });
+  // Firefox ESR 140 (Debian's without its security updates) has no
+  // emulation.setScreenOrientationOverride, which puppeteer sends beside browsingContext.setViewport
+  // at every setViewport: for a window without touch that refusal alone is let pass, once the
+  // page has the size asked for.
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...args) => {
+    const page = await newPage(...args);
+    const setViewport = page.setViewport.bind(page);
+    page.setViewport = async (viewport) => {
+      try {
+        await setViewport(viewport);
+      } catch (error) {
+        if (viewport?.hasTouch || !/unknown command.*setScreenOrientationOverride/.test(error.message)) {
+          throw error;
+        }
+        await pollPage(page, ([width, height]) => innerWidth === width && innerHeight === height,
+          [viewport.width, viewport.height], { timeout: 5000 });
+      }
+    };
+    return page;
+  };
   // After a page of the site, Firefox takes five seconds to quit: it is given one, then killed.
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -1,7 +1,8 @@
 // WebKitGTK for the browser tests (engines.mjs): WebKitWebDriver, W3C WebDriver, on an X server
 // of its own (Xvfb), which starts a MiniBrowser for each page. What the engine does wrong by
 // itself is noted as the browser's engineFaults(): its X server or its driver gone, a web process
-// crashed, a browser that could not open the display, a session the driver dropped for a crash.
+// crashed, a browser that could not open the display, a session the driver dropped for a crash
+// or could not start.
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -57,39 +58,45 @@ function listensOn(pid, port) {
   }
 }
 
-// How a child process ended, in words.
-const ending = (code, signal) => (signal ? `killed by ${signal}` : `status ${code}`);
-
-// An X server of its own: Xvfb picks a free display and writes its number on a pipe. It does not
-// reset when its last client leaves: a browser started during the reset, after another one of
-// the same test has closed, could not open the display. `fault()` says how it ended, if it
-// ended before stop().
-async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'],
-    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
-  const said = tail(xvfb.stderr);
+// A child process watched: the last of what it says on standard error (said), how it ended
+// (ended(): null while it runs), and, when it ended before stop(), that fault in words, under
+// the name `name()` gives.
+function watched(child, name) {
+  const said = tail(child.stderr);
   let ended = null;
   let stopping = false;
   let fault = null;
-  xvfb.once('exit', (code, signal) => {
-    ended = ending(code, signal);
+  child.once('exit', (code, signal) => {
+    ended = signal ? `killed by ${signal}` : `status ${code}`;
     if (!stopping) {
-      fault = `its X server ${display} ended (${ended})${said.text() && `: ${said.text()}`}`;
+      fault = `${name()} ended (${ended})${said.text() && `: ${said.text()}`}`;
     }
   });
-  const display = await new Promise((resolve, reject) => {
-    xvfb.once('exit', () => reject(new Error(`Xvfb did not start (${ended})${said.text() && `: ${said.text()}`}`)));
-    xvfb.stdio[3].once('data', (data) => resolve(`:${String(data).trim()}`));
-  });
-  said.forget(); // the displays it found taken on its way
   return {
-    display,
+    said,
+    ended: () => ended,
     fault: () => fault,
     stop: () => {
       stopping = true;
-      xvfb.kill();
+      child.kill();
     },
   };
+}
+
+// An X server of its own: Xvfb picks a free display and writes its number on a pipe. It does not
+// reset when its last client leaves: a browser started during the reset, after another one of
+// the same test has closed, could not open the display.
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let display = null;
+  const server = watched(xvfb, () => `its X server ${display}`);
+  display = await new Promise((resolve, reject) => {
+    xvfb.once('exit', () => reject(new Error(`Xvfb did not start (${server.ended()}): ${server.said.text()}`)));
+    xvfb.stdio[3].once('data', (data) => resolve(`:${String(data).trim()}`));
+  });
+  server.said.forget(); // the displays it found taken on its way
+  return { display, fault: server.fault, stop: server.stop };
 }
 
 // WebKitWebDriver on a free port of 127.0.0.1, on `display`. The port is free when asked for, but
@@ -100,20 +107,11 @@ async function startXvfb() {
 async function startDriver(display, noteFault) {
   for (let attempt = 1; ; ++attempt) {
     const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'],
     });
-    const said = tail(driver.stderr);
-    let ended = null;
-    let stopping = false;
-    let fault = null;
-    driver.once('exit', (code, signal) => {
-      ended = ending(code, signal);
-      if (!stopping) {
-        fault = `WebKitWebDriver ended (${ended})${said.text() && `: ${said.text()}`}`;
-      }
-    });
-    driver.stderr.on('data', (data) => {
+    const driver = watched(child, () => 'WebKitWebDriver');
+    child.stderr.on('data', (data) => {
       process.stderr.write(data);
       for (const line of String(data).split('\n')) {
         if (/WebProcess CRASHED|cannot open display/.test(line)) {
@@ -122,22 +120,15 @@ async function startDriver(display, noteFault) {
       }
     });
     const end = Date.now() + 30000;
-    while (ended === null && !listensOn(driver.pid, port) && Date.now() < end) {
+    while (driver.ended() === null && !listensOn(child.pid, port) && Date.now() < end) {
       await sleep(20);
     }
-    if (ended === null && listensOn(driver.pid, port)) {
-      return {
-        base: `http://127.0.0.1:${port}`,
-        fault: () => fault,
-        stop: () => {
-          stopping = true;
-          driver.kill();
-        },
-      };
+    if (driver.ended() === null && listensOn(child.pid, port)) {
+      return { base: `http://127.0.0.1:${port}`, fault: driver.fault, stop: driver.stop };
     }
-    stopping = true;
-    driver.kill();
-    const why = ended === null ? 'does not listen after 30 s' : `ended (${ended})${said.text() && `: ${said.text()}`}`;
+    driver.stop();
+    const why = driver.ended() === null ? 'does not listen after 30 s'
+      : `ended (${driver.ended()}): ${driver.said.text()}`;
     if (attempt === 3) {
       throw new Error(`WebKitWebDriver on port ${port} ${why}`);
     }
@@ -194,7 +185,10 @@ class WebDriverPage {
       }),
     })).json();
     if (!response.value || !response.value.sessionId) {
-      throw new Error(`WebKitWebDriver: ${JSON.stringify(response)}`);
+      // The driver could not start or reach its browser: the engine's fault, not the page's.
+      const message = `WebKitWebDriver started no browser: ${JSON.stringify(response)}`;
+      noteFault(message);
+      throw new Error(message);
     }
     return new WebDriverPage(`${base}/session/${response.value.sessionId}`, noteFault);
   }
@@ -285,11 +279,25 @@ class WebDriverPage {
     await this.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
-  // The window sized so that the page's viewport is `width` × `height` CSS pixels.
+  // The window sized so that the page's viewport is `width` × `height` CSS pixels: the browser's
+  // frame around the page (its window's outer size less the inner one) added, until the page has
+  // that size (on a loaded machine the page may learn of a resize after the driver has answered).
   async setViewport({ width, height }) {
-    await this.call('POST', '/window/rect', { width, height });
-    const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-    await this.call('POST', '/window/rect', { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    for (let tries = 1; ; ++tries) {
+      const [outerWidth, outerHeight, innerWidth, innerHeight] = await this.evaluate(() =>
+        [window.outerWidth, window.outerHeight, window.innerWidth, window.innerHeight]);
+      if (innerWidth === width && innerHeight === height) {
+        return;
+      }
+      if (tries > 20) {
+        throw new Error(`the page stays ${innerWidth} × ${innerHeight} CSS pixels, not ${width} × ${height}`);
+      }
+      const frame = [Math.max(0, outerWidth - innerWidth), Math.max(0, outerHeight - innerHeight)];
+      await this.call('POST', '/window/rect', { width: width + frame[0], height: height + frame[1] });
+      if (tries > 1) {
+        await sleep(50);
+      }
+    }
   }
 
   async screenshot({ path }) {

@@ -48,6 +48,11 @@ use_wine_prefix() {
     DESKTOP=$user_folder/Desktop
     rm -rf "$DESKTOP"
     mkdir "$DESKTOP"
+    # One Wine server for the whole test, ended by cleanup: a server left to itself shuts down
+    # three seconds after its last program, and a program that starts just then fails with
+    # "wine client error:0: recvmsg: Connection reset by peer" (seen once, under load, as the
+    # cross-system records test started its game two seconds after its last Wine program).
+    wineserver -p
 }
 
 # Unpacks the ZIP into C:\Juegos of the prefix, as a user would, and sets GAME to the .exe.

@@ -189,11 +189,14 @@ class ZvLayout {
   // Whether the device's keyboard is up: while a line is read on a touch screen, the visible
   // part of the page much lower than it has been at this width.
   keyboardUp() {
+    if (!this.touchScreen) {
+      return false; // and no size read (each lays the page out)
+    }
     const height = window.visualViewport ? window.visualViewport.height : window.innerHeight;
     const width = window.innerWidth;
     const tallest = Math.max(this.tallest.get(width) || 0, height);
     this.tallest.set(width, tallest);
-    return this.touchScreen && this.lineRead && height < 0.75 * tallest;
+    return this.lineRead && height < 0.75 * tallest;
   }
 
   fit() {
@@ -201,8 +204,8 @@ class ZvLayout {
     document.documentElement.classList.toggle('keyboard-up', up);
     // Where the keyboard leaves the page less than its layout (a browser that only pans), the
     // game takes the part in sight.
-    const visible = window.visualViewport ? window.visualViewport.height : window.innerHeight;
-    this.game.style.height = up && visible < window.innerHeight - 1 ? visible + 'px' : '';
+    const visible = up && window.visualViewport ? window.visualViewport.height : 0;
+    this.game.style.height = up && visible && visible < window.innerHeight - 1 ? visible + 'px' : '';
     const room = this.stageRoom();
     const largeText = this.largeText;
     const beside = getComputedStyle(this.game).flexDirection === 'row';

@@ -1,4 +1,4 @@
-// Counting the turns and drawing each turn's question with five dice.
+// The turn start: counting the turns and drawing each turn's question with five dice.
 #include "game/stages.hpp"
 
 #include <cmath>

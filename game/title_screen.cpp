@@ -1,5 +1,7 @@
-// The start-up sequence, which begins every game, and the title screen shown before every turn.
+// The title_screen stage, shown before every turn: the title in its frame, and the key that
+// starts the turn, ends the program or gives a bank of the player's own.
 #include "game/colours.hpp"
+#include "game/line_drawing.hpp"
 #include "game/stages.hpp"
 #include "questions/bank_file.hpp"
 
@@ -8,42 +10,6 @@
 namespace zv::game {
 
 namespace {
-
-enum class Shape { line, box, filled_box };
-
-struct Drawing {
-    Shape shape;
-    int x1, y1, x2, y2;
-};
-
-void draw(Console& console, const Drawing& d, int colour) {
-    switch (d.shape) {
-    case Shape::line:
-        console.line(d.x1, d.y1, d.x2, d.y2, colour);
-        break;
-    case Shape::box:
-        console.box(d.x1, d.y1, d.x2, d.y2, colour);
-        break;
-    case Shape::filled_box:
-        console.filled_box(d.x1, d.y1, d.x2, d.y2, colour);
-        break;
-    }
-}
-
-// A film camera on a three-legged stand. Colour 17 keeps its low four bits: blue.
-constexpr int logo_colour = 17;
-constexpr std::array<Drawing, 10> logo = {{
-    {Shape::box, 330, 150, 400, 200},        // body
-    {Shape::filled_box, 350, 160, 390, 180}, // filled rectangle inside the body
-    {Shape::line, 330, 170, 300, 148},       // lens, upper edge
-    {Shape::line, 400, 155, 410, 150},       // stroke at the body's upper right
-    {Shape::line, 300, 180, 330, 171},       // lens, lower edge
-    {Shape::box, 360, 200, 380, 210},        // mount under the body
-    {Shape::line, 300, 180, 300, 148},       // lens, front edge
-    {Shape::line, 370, 210, 340, 340},       // left leg
-    {Shape::line, 370, 210, 370, 340},       // middle leg
-    {Shape::line, 370, 210, 390, 340},       // right leg
-}};
 
 // The band at the top, the screen frame down to y = 470 and the box round the title.
 constexpr int title_frame_colour = colour::green;
@@ -61,18 +27,6 @@ constexpr std::array<Drawing, 8> title_frame = {{
 constexpr const char* title_line = "                         \xA8ZELVORANTIQUEMBRASOL?";
 
 } // namespace
-
-Stage startup_sequence(GameState& state, Console& console) {
-    state.start_time = console.read_clock();
-    state.listened = 0;
-    console.set_graphics_mode();
-    console.clear();
-    state.turn_counter = 0;
-    for (const Drawing& d : logo) {
-        draw(console, d, logo_colour);
-    }
-    return Stage::title_screen;
-}
 
 Stage title_screen(GameState& state, Console& console) {
     console.new_line();

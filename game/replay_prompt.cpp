@@ -1,4 +1,5 @@
-// After a finished game: play again, or leave through the goodbye screen.
+// The replay_prompt stage, after a finished game: play again, or leave through the goodbye
+// screen.
 #include "game/colours.hpp"
 #include "game/stages.hpp"
 
@@ -17,19 +18,6 @@ Stage replay_prompt(GameState& state, Console& console) {
     if (replay_key == "j" || replay_key == "J") {
         return Stage::goodbye_screen;
     }
-    return Stage::program_exit;
-}
-
-Stage goodbye_screen(GameState&, Console& console) {
-    console.clear();
-    console.empty_lines(4);
-    console.print_line("                       QUE TENGAS UN BUEN D\xD6"
-                       "A");
-    console.box(5, 5, 635, 470, colour::cyan);
-    console.box(10, 10, 630, 460, colour::green);
-    console.box(15, 15, 625, 450, colour::yellow);
-    console.box(20, 20, 620, 440, colour::red);
-    console.read_key_cued();
     return Stage::program_exit;
 }
 

@@ -1,4 +1,4 @@
-// The question screen: the drawn record, one key, and the verdict.
+// The ask_question stage: the question screen with the drawn record, one key, and the verdict.
 #include "game/stages.hpp"
 
 #include <array>
