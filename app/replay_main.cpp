@@ -3,9 +3,9 @@
 #include "app/replay_options.hpp"
 #include "app/run_game.hpp"
 #include "console/console.hpp"
+#include "host/input_excerpt.hpp"
 #include "host/posix/bank_file_reading.hpp"
 #include "host/posix/regular_file.hpp"
-#include "host/scripted/input_excerpt.hpp"
 #include "host/scripted/script.hpp"
 #include "host/scripted/scripted_host.hpp"
 

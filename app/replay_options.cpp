@@ -2,7 +2,7 @@
 
 #include "host/clock_tick_text.hpp"
 #include "host/decimal_digits.hpp"
-#include "host/scripted/input_excerpt.hpp"
+#include "host/input_excerpt.hpp"
 
 #include <charconv>
 

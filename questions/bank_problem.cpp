@@ -1,6 +1,7 @@
 #include "questions/bank_problem.hpp"
 
 #include "host/cp850.hpp"
+#include "host/input_excerpt.hpp"
 
 #include <cstdio>
 
@@ -185,17 +186,7 @@ std::string english_text(const BankProblem& p) {
 
 std::string bank_problem_report(std::string_view file, const BankProblem& problem) {
     // A control byte of the name (a line end...) is written \xNN: the report keeps its two lines.
-    std::string where;
-    for (const char c : file) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            where += hex;
-        } else {
-            where += c;
-        }
-    }
+    std::string where = host::escape_control_bytes(file);
     if (problem.line > 0) {
         where += ':' + std::to_string(problem.line) + ':' + std::to_string(problem.column);
     }

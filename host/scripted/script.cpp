@@ -1,7 +1,7 @@
 #include "host/scripted/script.hpp"
 
 #include "host/decimal_digits.hpp"
-#include "host/scripted/input_excerpt.hpp"
+#include "host/input_excerpt.hpp"
 #include "host/typed_text.hpp"
 
 #include <array>

@@ -26,11 +26,24 @@ start_xvfb() {
 # The processes a test starts beside the game (speech servers, sound), stopped by cleanup.
 SERVICE_PIDS=()
 
+# Stops process $1 (with signal $2, TERM by default) if it is still a child of this script: one
+# that has ended leaves its number free, and on a busy machine another test's program may have
+# it by now.
+stop_child() {
+    local stat parent
+    [ -n "${1:-}" ] || return 0
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) } # past the program's name, which may hold blanks and parentheses
+    read -r _ parent _ <<<"$stat"
+    [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ] || return 0
+    kill -s "${2:-TERM}" "$1" 2>/dev/null || true
+}
+
 cleanup() {
-    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
-    for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_child "${GAME_PID:-}"
+    for pid in "${SERVICE_PIDS[@]}"; do stop_child "$pid"; done
+    stop_child "${WM_PID:-}"
+    stop_child "${XVFB_PID:-}"
     # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"

@@ -116,10 +116,10 @@ async function pictureProblem(page, which, index, actual, expected) {
 
 // Each step is { script: a replay script line, act: async (page) => the same key on the page },
 // and may have `before: async (page, { shot })`, run at its key read before `act` (`shot`: the
-// replay tool's picture of that read, a PNG file). On the virtual
-// clock the page waits for sound exactly where the tool does, so that each wait's picture is
-// compared with the tool's shot of it, in order. Returns the replay run (its folder is removed by
-// the caller) and the number of pictures compared.
+// replay tool's picture of that read, a PNG file). On the virtual clock the page waits for sound
+// exactly where the tool does, so that each wait's picture is compared with the tool's shot of
+// it, in order. Returns the replay run (its folder is removed by the caller) and the number of
+// pictures compared.
 export async function playGame(page, steps, replayOptions = {}) {
   const run = replay(tool, steps.map((step) => step.script), { shots: true, ...replayOptions });
   const names = new Set(run.shotNames());

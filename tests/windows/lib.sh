@@ -104,10 +104,10 @@ other_window() {
 }
 
 cleanup() {
-    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+    stop_child "${GAME_PID:-}"
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_child "${WM_PID:-}"
+    stop_child "${XVFB_PID:-}"
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/" 2>/dev/null
     rm -rf "$WORK"
 }

@@ -1,11 +1,15 @@
-// A piece of the replay tool's input (a script line, an option's value) as its messages show it:
-// readable whatever it holds, and short.
+// A piece of a program's input (a script line, an option's value, a file's name) as its messages
+// show it: readable whatever it holds, and short.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace zv::host {
+
+// `text` with each control byte (below 0x20, and 0x7F) written \xNN, so that a message keeps
+// its lines.
+std::string escape_control_bytes(std::string_view text);
 
 // The longest part of an item a message shows, in bytes.
 inline constexpr std::size_t input_excerpt_length = 60;

@@ -1,4 +1,4 @@
-#include "host/scripted/input_excerpt.hpp"
+#include "host/input_excerpt.hpp"
 
 #include <cstdio>
 
@@ -17,8 +17,18 @@ std::string escaped(std::string_view text, std::size_t limit) {
         }
         shown = shown.substr(0, cut);
     }
+    std::string out = escape_control_bytes(shown);
+    if (shown.size() < text.size()) {
+        out += "...";
+    }
+    return out;
+}
+
+} // namespace
+
+std::string escape_control_bytes(std::string_view text) {
     std::string out;
-    for (const char c : shown) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
             char escaped[5];
@@ -28,13 +38,8 @@ std::string escaped(std::string_view text, std::size_t limit) {
             out += c;
         }
     }
-    if (shown.size() < text.size()) {
-        out += "...";
-    }
     return out;
 }
-
-} // namespace
 
 std::string input_excerpt(std::string_view text) {
     return escaped(text, input_excerpt_length);
