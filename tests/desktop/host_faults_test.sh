@@ -17,7 +17,10 @@ start_xvfb 1600x1200
 TEST_HOME="$WORK/home"
 mkdir -p "$TEST_HOME/Desktop"
 records="$TEST_HOME/Desktop/RECORDS.TXT"
-limit_ms=${ZV_CLOSE_LIMIT_MS:-200}
+# An end at once takes about 40 ms here on a quiet machine, up to 340 ms beside the whole ./test
+# on 15 cores; the shortest wait a close has to cut, the rest of the verdict's tune 0.3 s after
+# its start, is 0.7 s.
+limit_ms=${ZV_CLOSE_LIMIT_MS:-500}
 
 # Ends the game with $1 (close, INT or TERM) with status 0, and notes in LATE when it took longer
 # than the limit.
