@@ -33,8 +33,9 @@ protected:
     virtual QueueTicks real_now() = 0;
     // Takes the events that have come (a key goes to add_key); when none had come and
     // `deadline` lies ahead on real_now()'s clock, waits until one comes, and takes it, or until
-    // the clock reaches `deadline` (nullopt: until one comes). A virtual clock moves to
-    // `deadline` at once. False once the program must stop (the window closed, a signal).
+    // the clock reaches `deadline` (nullopt: until one comes). A virtual clock that keeps no
+    // pace moves to `deadline` at once. False once the program must stop (the window closed, a
+    // signal).
     virtual bool take_events_until(std::optional<QueueTicks> deadline) = 0;
     // Paints `frame`.
     virtual void present(const Frame& frame) = 0;

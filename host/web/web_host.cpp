@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace zv::host {
@@ -43,9 +44,13 @@ WebHost::WebHost(WebClock clock)
     : RealTimeHost(clock.is_virtual() ? 0 : RunAhead::default_lead), clock_(clock),
       picture_(new std::uint32_t[picture_size]) {
     // The canvas's bytes are red, green, blue, alpha; WebAssembly is little-endian.
+    std::array<std::uint64_t, 16> colours{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
-                      static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].red;
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].blue) << 16 |
+                     static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].red;
+    }
+    for (std::size_t pair = 0; pair < colour_pairs_.size(); ++pair) {
+        colour_pairs_[pair] = colours[pair & 15u] | colours[pair >> 4] << 32;
     }
     fixed_date_ = zv_page_date(&date_.month, &date_.day, &date_.year) != 0;
 }
@@ -58,8 +63,17 @@ void WebHost::present(const Frame& frame) {
     if (presented_ && frame.generation == presented_generation_) {
         return;
     }
-    for (std::size_t i = 0; i < picture_size; ++i) {
-        picture_[i] = colours_[frame.pixels[i] & 15u];
+    // Four pixels a step, two by two through colour_pairs_: the first picture is converted
+    // before its functions are optimised, where each step counts.
+    const std::uint8_t* pixels = frame.pixels.data();
+    auto* out = reinterpret_cast<unsigned char*>(picture_.get());
+    for (std::size_t i = 0; i < picture_size; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, pixels + i, sizeof four);
+        const std::uint64_t left = colour_pairs_[(four & 0x0Fu) | (four >> 4 & 0xF0u)];
+        const std::uint64_t right = colour_pairs_[(four >> 16 & 0x0Fu) | (four >> 20 & 0xF0u)];
+        std::memcpy(out + 4 * i, &left, sizeof left);
+        std::memcpy(out + 4 * i + 8, &right, sizeof right);
     }
     zv_page_present(picture_.get());
     presented_ = true;
@@ -193,6 +207,21 @@ void WebHost::say(const Speech& speech) {
     zv_page_say(static_cast<int>(speech.kind), std::string(speech.text).c_str(),
                 speech.stops ? 1 : 0, std::string(speech.screen).c_str(),
                 std::string(speech.printed).c_str());
+}
+
+SpeechProgress WebHost::speech_progress() {
+    double said_at = -1;
+    switch (zv_page_speech_progress(&said_at)) {
+    case 1:
+        if (said_at < 0) {
+            return {Hearing::with_end, std::nullopt};
+        }
+        return {Hearing::with_end, clock_.now(said_at)};
+    case 2:
+        return {Hearing::without_end, std::nullopt};
+    default:
+        return {};
+    }
 }
 
 } // namespace zv::host

@@ -32,6 +32,8 @@ public:
     void report_error(std::string_view report) override;
     // Hands the printed text to the page (for its live region).
     void say(const Speech& speech) override;
+    // As far as the page's voice has said it, or the page's screen-reader output in use.
+    SpeechProgress speech_progress() override;
 
 private:
     explicit WebHost(WebClock clock);
@@ -54,7 +56,9 @@ private:
     WebClock clock_;
     bool fixed_date_ = false;
     Date date_;
-    std::array<std::uint32_t, 16> colours_{}; // RGBA in memory order
+    // Two neighbouring pixels' RGBA (the left one in the low half, memory order), by their colour
+    // numbers, the left one in the low four bits: the picture is converted two pixels a step.
+    std::array<std::uint64_t, 256> colour_pairs_{};
     // The frame as the canvas's RGBA pixels; left unset until the first picture fills it.
     std::unique_ptr<std::uint32_t[]> picture_;
     int reads_ = 0;

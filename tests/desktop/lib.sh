@@ -26,11 +26,24 @@ start_xvfb() {
 # The processes a test starts beside the game (speech servers, sound), stopped by cleanup.
 SERVICE_PIDS=()
 
+# Stops process $1 (with signal $2, TERM by default) if it is still a child of this script: one
+# that has ended leaves its number free, and on a busy machine another test's program may have
+# it by now.
+stop_child() {
+    local stat parent
+    [ -n "${1:-}" ] || return 0
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) } # past the program's name, which may hold blanks and parentheses
+    read -r _ parent _ <<<"$stat"
+    [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ] || return 0
+    kill -s "${2:-TERM}" "$1" 2>/dev/null || true
+}
+
 cleanup() {
-    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
-    for pid in "${SERVICE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_child "${GAME_PID:-}"
+    for pid in "${SERVICE_PIDS[@]}"; do stop_child "$pid"; done
+    stop_child "${WM_PID:-}"
+    stop_child "${XVFB_PID:-}"
     # KEEP_WORK names a folder that receives a copy of the test's folder (logs, captures).
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/"
     rm -rf "$WORK"
@@ -296,4 +309,30 @@ expect_replayed_score() {
     got=$(records_score "$1" "$2")
     [ -n "$want" ] || fail "the replay of the game played wrote no records line"
     [ "$got" = "$want" ] || fail "records line of $2: score '$got', the replay tool's '$want'"
+}
+
+# The right answer of the question on the window, once it is there (ANSWER_KEY).
+answer_on_window() {
+    local found=""
+    for _ in $(seq 300); do found=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break; sleep 0.01; done
+    [ -n "$found" ] || fail "no question on the window"
+    echo "${found%% *}"
+}
+
+# The score on the window's score line, once it is there.
+score_on_window() {
+    local score=""
+    for _ in $(seq 300); do score=$("$ANSWER_KEY" --score "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
+    [ -n "$score" ] || fail "no score line on the window"
+    echo "$score"
+}
+
+# From the score line of a top-band game: the verdict's key, the name Ana, and the line of
+# $1 points that must then stand in the records file $2.
+name_into_records() {
+    keys x # the verdict; the name prompt follows with the fanfare
+    sleep 1
+    keys A n a Return
+    for _ in $(seq 200); do [ -s "$2" ] && break; sleep 0.05; done
+    grep -q "^\"Ana\",$1,\"" "$2" || fail "no records line for $1 points: $(cat "$2" 2>&1)"
 }

@@ -24,8 +24,16 @@ try {
     label: byId('keyboard-label'),
     lineEntry: byId('line-entry'),
     touchBar: byId('touch-bar'),
-    controls: [byId('controls'), byId('records')],
-  }, touchScreen, startSound, (letter) => (letter === 's' ? spoken.toggle() : spoken.repeat()));
+    controls: [byId('controls'), byId('records'), byId('reader-choice')],
+  }, touchScreen, startSound, (letter) => {
+    if (letter === 's') {
+      spoken.toggle();
+    } else if (letter === 'l') {
+      spoken.toggleScreenReader();
+    } else {
+      spoken.repeat();
+    }
+  });
   const focusKeyboard = () => input.focusKeyboard();
 
   const muteButton = byId('mute');
@@ -49,11 +57,12 @@ try {
   }
 
   const voiceButton = byId('voice');
-  spoken = new ZvSpokenText(byId('speech'), voiceButton);
+  spoken = new ZvSpokenText(byId('speech'), voiceButton, byId('screen-reader'));
   voiceButton.addEventListener('click', () => {
     spoken.toggle();
     focusKeyboard();
   });
+  byId('screen-reader').addEventListener('click', focusKeyboard);
 
   layout = new ZvLayout({
     canvas: byId('screen'),
@@ -95,6 +104,18 @@ try {
   const releases = new ZvReleases(byId('update'), betweenGames, fitPicture);
   byId('play-again').addEventListener('click', () => releases.start());
 
+  // What the game prints for the screen reader, the voice and the large text is held back until
+  // the frame that shows the first picture has run: that picture needs none of it, and the live
+  // region's and the large text's changes would be laid out in that frame. `held` is null once
+  // the text has been let through.
+  let held = [];
+  const afterShown = (call) => (held ? held.push(call) : call());
+  function letTextThrough() {
+    const calls = held || [];
+    held = null;
+    calls.forEach((call) => call());
+  }
+
   const page = {
     touchScreen,
     // `rgba`: the picture's 640 × 480 pixels as red, green, blue and alpha bytes.
@@ -106,7 +127,10 @@ try {
     // The host waits: 'key' or 'line' for a key read (number `reads` counts them from 1),
     // 'sound' or 'sleep' for a wait.
     setState(state, reads) {
-      spoken.flush(); // what was printed before this wait is one announcement
+      if (state === 'line') {
+        letTextThrough(); // the line read starts from the prompt as said
+      }
+      afterShown(() => spoken.flush()); // what was printed before this wait is one announcement
       banks.gameWaits();
       root.dataset.zvState = state;
       if (reads > 0) {
@@ -151,18 +175,24 @@ try {
     recordsChanged() {
       recordsView.changed();
     },
-    // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
-    // voice; `stops` when the player's key caused it; `screen` the text to read again. The large
-    // text shows the lines as `printed`; an echo is heard only.
+    // The printed text ('line', 'prompt', 'clear' or 'echo') and the cues ('cue'), for the
+    // screen reader and the voice; `stops` when the player's key caused it; `screen` the text to
+    // read again. The large text shows the lines as `printed`; an echo and a cue are heard only.
     say(kind, text, stops, screen, printed) {
-      spoken.say(kind, text, stops, screen);
-      if (kind !== 'echo') {
-        largeText.say(kind, printed);
-      }
+      afterShown(() => {
+        spoken.say(kind, text, stops, screen);
+        if (kind !== 'echo' && kind !== 'cue') {
+          largeText.say(kind, printed);
+        }
+      });
+    },
+    // For the time charge: how far the game's text has been heard ({hearing, saidAt}).
+    speechProgress() {
+      return spoken.progress();
     },
     // While a line is read, its row as typed so far.
     lineText(text) {
-      largeText.lineText(text);
+      afterShown(() => largeText.lineText(text));
     },
     closeDisplay() {
       // The picture stays on the page; the game no longer draws on it.
@@ -172,6 +202,7 @@ try {
       errorReport.textContent = text;
     },
     ended(status) {
+      letTextThrough();
       root.dataset.zvState = 'ended';
       root.dataset.zvStatus = String(status);
       endedBox.hidden = false;
@@ -179,7 +210,10 @@ try {
       layout.setLineRead(false);
       releases.offer();
       fitPicture();
+      // The button that takes the focus is described by the end's words, for a screen reader.
       byId('play-again').focus();
+      spoken.sayEnd(byId('ended-message').textContent);
+      recordsView.keepStorage();
     },
   };
   window.zvPage = page;
@@ -244,6 +278,7 @@ try {
     const showControls = () => {
       if (!done) {
         done = true;
+        letTextThrough();
         document.body.classList.remove('starting');
         fitPicture();
         recordsView.show();
