@@ -264,8 +264,14 @@ try {
         .catch((error) => window.zvStartFailed(...window.zvModuleFailure(error), error));
       return {};
     },
+    // The page calls the game's main itself: the loader's own call goes on to exit(), which
+    // throws once main has unwound for its first wait, an exception at every start (costly in
+    // a page watched by developer tools or a test driver). The game says its end itself
+    // (zvPage.ended), so main's status is not needed here.
+    noInitialRun: true,
     onRuntimeInitialized: () => {
       recordsView.list = listRecords; // the list is read once the first picture is shown
+      window.Module._main(0, 0);
     },
   };
 
