@@ -1,6 +1,7 @@
 // zv_answer_key: reads the question on the game's window and prints its right answer.
 //
 //   zv_answer_key WINDOW_ID [BANK_FILE]
+//   zv_answer_key --score WINDOW_ID
 //
 // Takes the window's picture from the X display of $DISPLAY, finds the 640 x 480 picture in it
 // (the largest whole scale that fits, centred), and compares the text rows where the question
@@ -8,7 +9,9 @@
 // into row 8) with every question of the bank drawn in the game's glyphs: some questions share
 // their question line. The bank is the game's own, or the bank of one's own in BANK_FILE. Prints
 // "RIGHT WRONG" (the right option and a wrong one, digits) and exits 0 when one question matches
-// pixel for pixel; exits 1 when the window shows no question of the bank.
+// pixel for pixel; exits 1 when the window shows no question of the bank. With --score it reads
+// the score line of the end of a game instead (row 8, "  HAS LOGRADO : 150  PUNTOS") and prints
+// the score.
 #include "console/glyphs.hpp"
 #include "questions/bank_file.hpp"
 
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,10 +70,12 @@ std::vector<bool> read_rows(Display* display, Window window) {
     return lit;
 }
 
-// True when text row `row` (5 to 8) shows `text`, blank after its end.
-bool row_shows(const std::vector<bool>& lit, int row, std::string_view text) {
+// True when text row `row` (5 to 8) shows `text`, blank after its end, in the columns from
+// `from` up to before `to`.
+bool row_shows(const std::vector<bool>& lit, int row, std::string_view text, int from = 0,
+               int to = columns) {
     const int top = (row - first_row) * cell_height;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = from; column < to; ++column) {
         const auto index = static_cast<std::size_t>(column);
         const auto code =
             index < text.size() ? static_cast<std::uint8_t>(text[index]) : std::uint8_t{' '};
@@ -101,6 +107,13 @@ bool shows(const std::vector<bool>& lit, const zv::questions::QuestionRecord& re
            row_shows(lit, options_row + 1, wrapped(record.options_line, 1));
 }
 
+// The score line of the end of a game as the game prints it: the number with its sign
+// position (a blank or a minus) and one blank after it.
+std::string score_line(int score) {
+    return "  HAS LOGRADO :" + std::string(score < 0 ? "-" : " ") +
+           std::to_string(score < 0 ? -score : score) + "  PUNTOS";
+}
+
 int ignore_errors(Display*, XErrorEvent*) {
     return 0; // the window went away or lies partly off the screen: no picture
 }
@@ -108,13 +121,15 @@ int ignore_errors(Display*, XErrorEvent*) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool score = argc == 3 && std::string_view(argv[1]) == "--score";
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: zv_answer_key WINDOW_ID [BANK_FILE]\n");
+        std::fprintf(stderr, "usage: zv_answer_key WINDOW_ID [BANK_FILE] | --score WINDOW_ID\n");
         return 2;
     }
+    const bool own_bank = argc == 3 && !score;
     std::variant<zv::questions::Bank, zv::questions::BankProblem> own =
         zv::questions::BankProblem{};
-    if (argc == 3) {
+    if (own_bank) {
         std::ifstream in(argv[2], std::ios::binary);
         own = zv::questions::parse_bank_file(
             std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
@@ -124,17 +139,27 @@ int main(int argc, char** argv) {
         }
     }
     const zv::questions::Bank& bank =
-        argc == 3 ? std::get<zv::questions::Bank>(own) : zv::questions::Bank::original();
+        own_bank ? std::get<zv::questions::Bank>(own) : zv::questions::Bank::original();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "zv_answer_key: cannot open the display\n");
         return 2;
     }
     XSetErrorHandler(&ignore_errors);
-    const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+    const auto window = static_cast<Window>(std::strtoul(argv[score ? 2 : 1], nullptr, 0));
     const std::vector<bool> lit = read_rows(display, window);
     XCloseDisplay(display);
     if (lit.empty()) {
+        return 1;
+    }
+    if (score) {
+        // The first and the last column are crossed by the green lines of the frame's edges.
+        for (int points = 190; points >= -200000; --points) {
+            if (row_shows(lit, 8, score_line(points), 1, columns - 1)) {
+                std::printf("%d\n", points);
+                return 0;
+            }
+        }
         return 1;
     }
     for (const zv::questions::QuestionRecord& record : bank.records()) {

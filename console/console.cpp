@@ -1,8 +1,10 @@
 #include "console/console.hpp"
 
 #include "console/clock.hpp"
+#include "console/heard_time.hpp"
 #include "console/host_closed.hpp"
 #include "console/line_editor.hpp"
+#include "console/spoken_cues.hpp"
 #include "host/cp850.hpp"
 
 #include <string>
@@ -42,7 +44,7 @@ void Console::empty_lines(int count) {
     }
 }
 
-void Console::say(host::SpeechKind kind, std::string_view cp850) {
+void Console::say(host::SpeechKind kind, std::string_view cp850, bool by_key) {
     const std::string text = host::cp850_to_utf8(spoken_form(cp850));
     std::string screen;
     for (const std::string& line : spoken_.screen_lines(screen_)) {
@@ -50,10 +52,13 @@ void Console::say(host::SpeechKind kind, std::string_view cp850) {
     }
     // Only a clear that comes straight after the player's key stops what is being said; one
     // the game makes by itself, after saying something, lets it be heard to its end.
-    const bool stops =
-        kind == host::SpeechKind::echo || (kind == host::SpeechKind::clear && key_unanswered_);
+    const bool stops = by_key || (kind == host::SpeechKind::clear && key_unanswered_);
     const std::string printed = host::cp850_to_utf8(cp850);
     host_.say({kind, text, stops, screen, printed});
+    if (kind != host::SpeechKind::clear && kind != host::SpeechKind::echo) {
+        said_since_read_ += cp850;
+        said_since_read_ += ' ';
+    }
     key_unanswered_ = false;
     if (kind != host::SpeechKind::clear) {
         said_since_clear_ = true;
@@ -74,10 +79,14 @@ void Console::say_prompt() {
 
 host::KeyEvent Console::next_key(host::KeyReader reader) {
     host_.show(screen_.frame());
+    const QueueTicks asked = host_.now();
     const auto key = host_.read_key(reader);
     if (!key) {
         throw HostClosed{};
     }
+    heard_in_last_read_ = heard_part(host_.speech_progress(), asked, host_.now(),
+                                     speaking_allowance(said_since_read_));
+    said_since_read_.clear();
     key_unanswered_ = true;
     return *key;
 }
@@ -85,6 +94,12 @@ host::KeyEvent Console::next_key(host::KeyReader reader) {
 std::string Console::read_key() {
     say_prompt();
     return std::string(1, static_cast<char>(next_key(host::KeyReader::key).code));
+}
+
+std::string Console::read_key_cued() {
+    say_prompt();
+    say(host::SpeechKind::cue, key_wanted_cue);
+    return read_key();
 }
 
 TitleKey Console::read_title_key() {
@@ -103,17 +118,27 @@ TitleKey Console::read_title_key() {
 std::string Console::read_line(std::string_view prompt) {
     screen_.print(prompt);
     say_prompt();
-    // Each character is said as it is typed or erased; the editor ends the line with Enter, and
-    // the whole row, prompt and name, is then said.
+    // Each character is said as it is typed, and what each erase took; the editor ends the line
+    // with Enter, and the whole row, prompt and name, is then said.
     std::string line = edit_line(
         screen_, [this] { return next_key(host::KeyReader::line); },
-        [this](std::string_view typed) { say(host::SpeechKind::echo, typed); });
+        [this](std::string_view text, LineEdit edit) {
+            if (edit == LineEdit::typed) {
+                say(host::SpeechKind::echo, text, true);
+            } else {
+                say(host::SpeechKind::cue, erased_cue(text, edit), true);
+            }
+        });
     say_ended_line();
     return first_field(line);
 }
 
 float Console::read_clock() {
-    return clock_seconds(clock_tick_of_day(host_.now()));
+    return read_clock_without(0);
+}
+
+float Console::read_clock_without(QueueTicks left_out) {
+    return clock_seconds(clock_tick_of_day(host_.now() - left_out));
 }
 
 void Console::wait_for_next_clock_tick() {

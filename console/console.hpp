@@ -49,7 +49,12 @@ public:
     // Keyboard: one key without echo, as a one-character string (code 0 for keys without a
     // character); a line after a prompt, with echo, reduced to its first field.
     std::string read_key();
+    // The same where the screen does not say that a key is wanted: the ear hears so.
+    std::string read_key_cued();
     std::string read_line(std::string_view prompt);
+    // Of the last key read's wait, the part the player spent hearing what was said before it
+    // (heard_time.hpp); 0 while speech is off.
+    QueueTicks heard_in_last_read() const { return heard_in_last_read_; }
     // The title screen's key read: a key, or a bank file the player gave instead (host.hpp).
     TitleKey read_title_key();
     // A given bank file could not be played: the host shows `report` to the player.
@@ -57,6 +62,8 @@ public:
 
     // Clock and random generator.
     float read_clock();
+    // The clock reading as it would be had `left_out` queue ticks not passed.
+    float read_clock_without(QueueTicks left_out);
     void reseed(float seed) { random_.reseed(seed); }
     double next_random() { return random_.next(); }
     // Waits, without using the processor, until the clock reading has moved on to its next tick.
@@ -86,13 +93,16 @@ private:
     // before a read.
     void say_ended_line();
     void say_prompt();
-    void say(host::SpeechKind kind, std::string_view cp850);
+    // `by_key`: the player's key caused it (an echo, an erase), so what is being said stops.
+    void say(host::SpeechKind kind, std::string_view cp850, bool by_key = false);
 
     host::Host& host_;
     Screen screen_;
     SpokenText spoken_;
     bool said_since_clear_ = false;
     bool key_unanswered_ = false; // a key was read and nothing has been said since
+    std::string said_since_read_; // the text said since the last key read, in code page 850
+    QueueTicks heard_in_last_read_ = 0;
     RandomGenerator random_;
     MusicPlayer music_;
 };

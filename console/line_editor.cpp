@@ -16,10 +16,10 @@ void erase_last(Screen& screen, std::string& line) {
 } // namespace
 
 std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& next_key,
-                      const std::function<void(std::string_view)>& typed) {
-    const auto tell = [&typed](std::string_view text) {
-        if (typed && !text.empty()) {
-            typed(text);
+                      const std::function<void(std::string_view, LineEdit)>& edited) {
+    const auto tell = [&edited](std::string_view text, LineEdit edit) {
+        if (edited && !text.empty()) {
+            edited(text, edit);
         }
     };
     std::string line;
@@ -39,7 +39,7 @@ std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& nex
             if (!line.empty()) {
                 const std::string erased(1, line.back());
                 erase_last(screen, line);
-                tell(erased);
+                tell(erased, LineEdit::erased_character);
             }
         } else if (key.key != host::Key::character) {
             // Other keys without a character are ignored.
@@ -51,13 +51,13 @@ std::string edit_line(Screen& screen, const std::function<host::KeyEvent()>& nex
             while (!line.empty()) {
                 erase_last(screen, line);
             }
-            tell(erased);
+            tell(erased, LineEdit::erased_line);
         } else if (key.code < 0x20) {
             // Tab and the other control characters are ignored.
         } else if (line.size() < line_editor_limit) {
             line += static_cast<char>(key.code);
             screen.put_char(key.code);
-            tell(std::string_view(line).substr(line.size() - 1));
+            tell(std::string_view(line).substr(line.size() - 1), LineEdit::typed);
         }
     }
 }

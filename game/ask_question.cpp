@@ -13,6 +13,7 @@ Stage ask_question(GameState& state, Console& console) {
     console.new_line();
     console.print_line(record.options_line); // row 7, running on into row 8 when longer
     const std::string answer_key = console.read_key();
+    state.listened += console.heard_in_last_read();
 
     constexpr std::array<std::string_view, 4> digits = {"1", "2", "3", "4"};
     for (std::string_view digit : digits) {

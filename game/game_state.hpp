@@ -1,6 +1,7 @@
 // Everything the game flow keeps for the run. The music state lives in the music player.
 #pragma once
 
+#include "host/time_units.hpp"
 #include "questions/bank.hpp"
 
 #include <memory>
@@ -12,6 +13,8 @@ struct GameState {
     float score = 0;
     float turn_counter = 0;
     float start_time = 0;
+    // The time spent hearing the questions, while speech is on: not charged (end_of_game).
+    QueueTicks listened = 0;
     std::string note_string;
     // The questions played: the one the program was given (the original's unless the player
     // gave a bank of their own), or the one given at a title screen since.

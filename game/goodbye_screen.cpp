@@ -13,7 +13,7 @@ Stage goodbye_screen(GameState&, Console& console) {
     console.box(10, 10, 630, 460, colour::green);
     console.box(15, 15, 625, 450, colour::yellow);
     console.box(20, 20, 620, 440, colour::red);
-    console.read_key();
+    console.read_key_cued();
     return Stage::program_exit;
 }
 

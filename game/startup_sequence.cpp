@@ -28,6 +28,7 @@ constexpr std::array<Drawing, 10> logo = {{
 
 Stage startup_sequence(GameState& state, Console& console) {
     state.start_time = console.read_clock();
+    state.listened = 0;
     console.set_graphics_mode();
     console.clear();
     state.turn_counter = 0;

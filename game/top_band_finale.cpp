@@ -44,10 +44,10 @@ Stage top_band_finale(GameState& state, Console& console) {
 
     console.beep();
     draw_left_edge_lines(console);
-    console.read_key();
+    console.read_key_cued();
     credits_screen(console);
     draw_left_edge_lines(console, 440);
-    console.read_key();
+    console.read_key_cued();
     return Stage::replay_prompt;
 }
 

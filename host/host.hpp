@@ -27,15 +27,18 @@ struct Date {
 enum class KeyReader { key, line, title };
 
 // What the console hands on for speech: a line as it is ended, the text of an unended row when a
-// key or a line is then read, the screen being cleared (its text is empty), or the characters the
-// player just typed or erased in the line editor.
-enum class SpeechKind { line, prompt, clear, echo };
+// key or a line is then read, the screen being cleared (its text is empty), the character the
+// player just typed in the line editor, or a cue: a few words for the ear only, never printed
+// (what an erase in the line editor took, "borrada la é"; that a key is wanted where the
+// screen does not say so, "Pulsa una tecla").
+enum class SpeechKind { line, prompt, clear, echo, cue };
 
 struct Speech {
     SpeechKind kind = SpeechKind::line;
     std::string_view text; // UTF-8
     // Stop what is still being said first: the player's key caused this (a clear right after a
-    // key was read, an echo). A clear the game makes by itself lets what is said run to its end.
+    // key was read, an echo, the cue of an erase). A clear the game makes by itself lets what is
+    // said run to its end.
     bool stops = false;
     // What switching speech on or hearing the screen again reads now: the lines since the last
     // clear, one a line ('\n' between them), then the text of the unended row when there is one.
@@ -43,6 +46,20 @@ struct Speech {
     // `text` as it is printed (UTF-8): the options of a question as on the screen ("1.F. Trueba"),
     // where `text` has them for the ear ("1, F. Trueba;"), for a host that shows the text again.
     std::string_view printed;
+};
+
+// Whether the player hears the text handed to say(), and whether its end can be known.
+enum class Hearing {
+    none,        // not by ear: speech is off, or its service is gone
+    with_end,    // a speech service says it and reports when it has said all of it
+    without_end, // a screen reader says it, and no end can be known
+};
+
+struct SpeechProgress {
+    Hearing hearing = Hearing::none;
+    // With `with_end`: the time on now()'s time line at which all the text handed to say() so
+    // far had been said to its end or stopped; nullopt while some of it is still being said.
+    std::optional<QueueTicks> said_to_end;
 };
 
 class Host {
@@ -111,6 +128,11 @@ public:
     // The text the console prints, in UTF-8, for the player's screen reader or speech. A host that
     // does not speak ignores it. It must neither wait nor change anything the game sees.
     virtual void say(const Speech&) {}
+
+    // How far the text handed to say() has been heard, for the time charge (the console leaves
+    // the time spent hearing a question out of it). A host that does not speak says `none`.
+    // It must neither wait nor change anything the game sees.
+    virtual SpeechProgress speech_progress() { return {}; }
 };
 
 } // namespace zv::host

@@ -48,11 +48,11 @@ void HostClock::reach(QueueTicks t) {
     }
 }
 
-QueueTicks HostClock::now() const {
+QueueTicks HostClock::at(std::chrono::steady_clock::time_point instant) const {
     if (virtual_) {
         return start_ticks_;
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const auto elapsed = instant - start_;
     return start_ticks_ +
            queue_ticks_of_nanoseconds(
                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());

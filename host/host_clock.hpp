@@ -24,7 +24,9 @@ public:
 
     bool is_virtual() const { return virtual_; }
 
-    QueueTicks now() const;
+    QueueTicks now() const { return at(std::chrono::steady_clock::now()); }
+    // The queue tick at the steady-clock instant `instant`.
+    QueueTicks at(std::chrono::steady_clock::time_point instant) const;
 
     // The steady-clock instant at which queue tick t begins (on a virtual clock every tick is
     // due now: it gets there by reach()).

@@ -29,8 +29,9 @@ set(ZV_WEB_CATCHING_FUNCTIONS
     # zv::console::Console::end_program() and report_system_error(const RecordsFailure&)
     _ZN2zv7console7Console11end_programEv
     _ZN2zv7console7Console19report_system_errorERKNS_4host14RecordsFailureE
-    # zv::console::edit_line(Screen&, const function<KeyEvent()>&, const function<void(string_view)>&)
-    _ZN2zv7console9edit_lineERNS0_6ScreenERKNSt3__28functionIFNS_4host8KeyEventEvEEERKNS4_IFvNS3_17basic_string_viewIcNS3_11char_traitsIcEEEEEEE
+    # zv::console::edit_line(Screen&, const function<KeyEvent()>&,
+    #                        const function<void(string_view, LineEdit)>&)
+    _ZN2zv7console9edit_lineERNS0_6ScreenERKNSt3__28functionIFNS_4host8KeyEventEvEEERKNS4_IFvNS3_17basic_string_viewIcNS3_11char_traitsIcEEEENS0_8LineEditEEEE
     # zv::console::parse_music(string_view, const MusicState&, span<const MusicVariable>) and
     # its reader's read(string_view, int)
     _ZN2zv7console11parse_musicENSt3__217basic_string_viewIcNS1_11char_traitsIcEEEERKNS0_10MusicStateENS1_4spanIKNS0_13MusicVariableELm4294967295EEE

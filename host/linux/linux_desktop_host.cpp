@@ -7,32 +7,28 @@
 #include "host/speech/screen_reader_status.hpp"
 #include "host/system_records_file.hpp"
 
-#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace zv::host {
 
+namespace {
+
+// In the user's configuration folder; none without a home.
+SpeechSettingPlace linux_speech_setting() {
+    const std::optional<std::string> file = user_speech_setting_file();
+    return {file, "no home folder", [file] { return load_speech_setting(*file); },
+            [file](bool on) { return store_speech_setting(*file, on); }};
+}
+
+} // namespace
+
 LinuxDesktopHost::LinuxDesktopHost()
-    : SdlHost(linux_video_drivers()), speech_setting_(user_speech_setting_file()),
-      speech_(make_system_speech_engine(),
-              speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
-                                                 : std::nullopt)) {}
+    : SdlHost(linux_video_drivers()),
+      speech_(linux_speech_setting(), make_system_speech_engine(), &screen_reader_running) {}
 
 BankFile LinuxDesktopHost::read_dropped_file(const std::string& path) {
     return load_bank_file(path);
-}
-
-void LinuxDesktopHost::toggle_speech() {
-    speech_.switch_to(!speech_.on());
-    if (!speech_setting_) {
-        if (!told_setting_unkept_) {
-            std::fprintf(stderr, "zelvorantiquembrasol: no home folder: the speech setting lasts "
-                                 "for this run only\n");
-            told_setting_unkept_ = true;
-        }
-    } else if (!store_speech_setting(*speech_setting_, speech_.on())) {
-        std::fprintf(stderr, "zelvorantiquembrasol: cannot keep the speech setting in %s\n",
-                     speech_setting_->c_str());
-    }
 }
 
 RecordsOutcome LinuxDesktopHost::append_records_line(std::string_view file_name,

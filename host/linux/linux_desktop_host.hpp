@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
-#include "host/speech/speech_channel.hpp"
+#include "host/speech/desktop_speech.hpp"
 
 #include <optional>
 #include <string>
@@ -20,15 +20,16 @@ public:
     RecordsOutcome append_records_line(std::string_view file_name, std::string_view line) override;
     // Speaks through speech-dispatcher while speech is on.
     void say(const Speech& speech) override { speech_.say(speech); }
+    SpeechProgress speech_progress() override {
+        return speech_.progress([this](auto instant) { return time_line_at(instant); });
+    }
 
 private:
     BankFile read_dropped_file(const std::string& path) override;
-    void toggle_speech() override;
+    void toggle_speech() override { speech_.toggle(); }
     void repeat_speech() override { speech_.repeat(); }
 
-    std::optional<std::string> speech_setting_; // none without a home: kept for the run only
-    bool told_setting_unkept_ = false;
-    SpeechChannel speech_;
+    DesktopSpeech speech_;
 };
 
 } // namespace zv::host

@@ -154,11 +154,14 @@ void EventLog::say(int n, const Speech& speech, QueueTicks now) {
     case SpeechKind::echo:
         line_ += ",\"kind\":\"echo\"";
         break;
+    case SpeechKind::cue:
+        line_ += ",\"kind\":\"cue\"";
+        break;
     }
     time_fields(now);
     line_ += ",\"text\":";
     string_value(speech.text);
-    if (speech.kind == SpeechKind::clear) {
+    if (speech.kind == SpeechKind::clear || speech.kind == SpeechKind::cue) {
         line_ += speech.stops ? ",\"stops\":true" : ",\"stops\":false";
     }
     finish();

@@ -59,6 +59,10 @@ protected:
     virtual void toggle_speech() {}
     // The hear-again key combination was pressed; a host that speaks says the screen again.
     virtual void repeat_speech() {}
+    // The point of the time line (now()) at a steady-clock instant.
+    QueueTicks time_line_at(std::chrono::steady_clock::time_point instant) const {
+        return clock_.at(instant);
+    }
 
     // The wait for another game's records lock: a window close or a signal meanwhile ends it.
     class RecordsLockWait final : public LockWait {

@@ -14,12 +14,26 @@ constexpr auto exit_wait = std::chrono::milliseconds(200);
 
 struct SpeechChannel::State {
     struct Job {
-        bool stop = false;      // stop what is being said first
-        std::string text;       // then say this, when not empty
-        bool character = false; // the text is a typed character, said as a character
+        bool stop = false;       // stop what is being said first
+        std::string text;        // then say this, when not empty
+        bool character = false;  // the text is a typed character, said as a character
+        std::uint64_t token = 0; // the text's place in the order of texts (not a character's)
     };
 
     State(std::unique_ptr<SpeechEngine> e, std::FILE* err) : engine(std::move(e)), errors(err) {}
+    // The engine goes first: a report of its service's own thread may still come in until then.
+    ~State() { engine.reset(); }
+
+    // Every text up to `token` has been said; with the mutex held.
+    void said_through_token(std::uint64_t token) {
+        if (token <= said_through) {
+            return;
+        }
+        said_through = token;
+        if (said_through >= posted) {
+            all_said_at = std::chrono::steady_clock::now();
+        }
+    }
 
     // One line on the error stream, whatever the service's message holds.
     void report(std::string why) {
@@ -54,11 +68,16 @@ struct SpeechChannel::State {
             lock.unlock();
             std::string why;
             bool ok = connected;
+            bool reports_ends = ends_reported;
             if (!ok) {
                 if (engine == nullptr) {
                     why = "this build has no speech service";
                 } else if (engine->connect(why)) {
                     ok = true;
+                    reports_ends = engine->report_ends([this](std::uint64_t token) {
+                        std::lock_guard said_lock(mutex);
+                        said_through_token(token);
+                    });
                 } else {
                     why = "no speech service answers: " + why;
                 }
@@ -70,13 +89,15 @@ struct SpeechChannel::State {
                 }
             }
             if (ok && !job.text.empty()) {
-                ok = job.character ? engine->speak_character(job.text) : engine->speak(job.text);
+                ok = job.character ? engine->speak_character(job.text)
+                                   : engine->speak(job.text, job.token);
                 if (!ok) {
                     why = "the speech service stopped answering";
                 }
             }
             lock.lock();
             connected = ok;
+            ends_reported = reports_ends;
             if (!ok) {
                 failed = true;
                 jobs.clear();
@@ -97,6 +118,11 @@ struct SpeechChannel::State {
     bool done = false;
     bool connected = false;
     bool failed = false; // nothing more is tried until the next switch-on
+    // The texts posted so far, numbered from 1, and how far they have been said.
+    std::uint64_t posted = 0;
+    std::uint64_t said_through = 0;
+    std::chrono::steady_clock::time_point all_said_at; // when said_through reached posted
+    bool ends_reported = true;                         // until a connected engine says otherwise
 };
 
 SpeechChannel::SpeechChannel(std::unique_ptr<SpeechEngine> engine, bool on, std::FILE* errors)
@@ -128,8 +154,13 @@ void SpeechChannel::post(bool stop, std::string text, bool character) {
     std::lock_guard lock(state_->mutex);
     if (stop) {
         state_->jobs.clear(); // what was still to be said is not said
+        state_->said_through_token(state_->posted);
     }
-    state_->jobs.push_back({stop, std::move(text), character});
+    std::uint64_t token = 0;
+    if (!text.empty() && !character) {
+        token = ++state_->posted;
+    }
+    state_->jobs.push_back({stop, std::move(text), character, token});
     state_->wake.notify_all();
 }
 
@@ -164,6 +195,23 @@ void SpeechChannel::repeat() {
         post(true, {});
         post_screen();
     }
+}
+
+SpeechChannel::Progress SpeechChannel::progress() const {
+    if (!on_) {
+        return {};
+    }
+    std::lock_guard lock(state_->mutex);
+    if (state_->failed) {
+        return {};
+    }
+    if (!state_->ends_reported) {
+        return {Hearing::without_end, std::nullopt};
+    }
+    if (state_->said_through < state_->posted) {
+        return {Hearing::with_end, std::nullopt};
+    }
+    return {Hearing::with_end, state_->all_said_at};
 }
 
 void SpeechChannel::say(const Speech& speech) {

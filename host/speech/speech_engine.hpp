@@ -2,6 +2,8 @@
 // to another process), so only the channel's worker thread makes them.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +19,19 @@ public:
 
     // Connects to the service; false, with the reason in `why`, when none answers.
     virtual bool connect(std::string& why) = 0;
+    // Called, on any thread, with the token of a text given to speak() once the service has said
+    // it to its end or stopped it.
+    using SaidReport = std::function<void(std::uint64_t token)>;
+    // Asks the connected service to report the end of each text through `said`, which the
+    // engine keeps for as long as it lives; false where the service cannot report ends.
+    virtual bool report_ends(SaidReport said) {
+        (void)said;
+        return false;
+    }
     // Queues one text (UTF-8) after what is being said and what is queued, never dropping or
-    // cutting them. False when the service is gone.
-    virtual bool speak(const std::string& utf8) = 0;
+    // cutting them; its end is reported with `token` where ends are. False when the service is
+    // gone.
+    virtual bool speak(const std::string& utf8, std::uint64_t token) = 0;
     // Queues one typed character (UTF-8) the same way, said as a character ("espacio" for a
     // blank). False when the service is gone.
     virtual bool speak_character(const std::string& utf8) = 0;

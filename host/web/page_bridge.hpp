@@ -29,10 +29,14 @@ void zv_page_play(double start, int divisor, int sound_ticks, int silent_ticks, 
 void zv_page_close_display();
 void zv_page_report_error(const char* text);
 // The printed text for speech (host.hpp's Speech): kind 0 an ended line, 1 a prompt, 2 a clear,
-// 3 an echo of the name being typed; `stops` 1 when the player's key caused it; `screen` what
-// switching speech on or hearing the screen again reads now (UTF-8, one line a line); `printed`
-// the text as on the screen, for the large text.
+// 3 an echo of the name being typed, 4 a cue; `stops` 1 when the player's key caused it; `screen`
+// what switching speech on or hearing the screen again reads now (UTF-8, one line a line);
+// `printed` the text as on the screen, for the large text.
 void zv_page_say(int kind, const char* text, int stops, const char* screen, const char* printed);
+// How far the page's speech has been heard (host.hpp's SpeechProgress): 0 not by ear, 1 by the
+// page's voice, which reports ends (`said_at` the page's clock when all of it had been said, -1
+// while some is still being said), 2 by a screen reader, whose end cannot be known.
+int zv_page_speech_progress(double* said_at);
 // While a line is read: the text of the cursor's row up to the cursor, as echoed (UTF-8).
 void zv_page_line_text(const char* text);
 void zv_page_records_changed();

@@ -209,4 +209,19 @@ void WebHost::say(const Speech& speech) {
                 std::string(speech.printed).c_str());
 }
 
+SpeechProgress WebHost::speech_progress() {
+    double said_at = -1;
+    switch (zv_page_speech_progress(&said_at)) {
+    case 1:
+        if (said_at < 0) {
+            return {Hearing::with_end, std::nullopt};
+        }
+        return {Hearing::with_end, clock_.now(said_at)};
+    case 2:
+        return {Hearing::without_end, std::nullopt};
+    default:
+        return {};
+    }
+}
+
 } // namespace zv::host

@@ -32,6 +32,8 @@ public:
     void report_error(std::string_view report) override;
     // Hands the printed text to the page (for its live region).
     void say(const Speech& speech) override;
+    // As far as the page's voice has said it, or the page's screen-reader output in use.
+    SpeechProgress speech_progress() override;
 
 private:
     explicit WebHost(WebClock clock);

@@ -58,8 +58,13 @@ mergeInto(LibraryManager.library, {
     zvPage.reportError(UTF8ToString(text));
   },
   zv_page_say: function (kind, text, stops, screen, printed) {
-    zvPage.say(['line', 'prompt', 'clear', 'echo'][kind], UTF8ToString(text), stops !== 0,
+    zvPage.say(['line', 'prompt', 'clear', 'echo', 'cue'][kind], UTF8ToString(text), stops !== 0,
       UTF8ToString(screen), UTF8ToString(printed));
+  },
+  zv_page_speech_progress: function (saidAt) {
+    const progress = zvPage.speechProgress();
+    HEAPF64[saidAt >> 3] = progress.saidAt;
+    return progress.hearing;
   },
   zv_page_line_text: function (text) {
     zvPage.lineText(UTF8ToString(text));

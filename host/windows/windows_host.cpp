@@ -16,25 +16,23 @@
 
 namespace zv::host {
 
-WindowsHost::WindowsHost()
-    : speech_setting_(user_speech_setting_file()),
-      speech_(make_system_speech_engine(),
-              speech_on_at_start(speech_setting_ ? load_speech_setting(*speech_setting_)
-                                                 : std::nullopt)) {}
+namespace {
 
-void WindowsHost::toggle_speech() {
-    speech_.switch_to(!speech_.on());
-    if (!speech_setting_) {
-        if (!told_setting_unkept_) {
-            std::fprintf(stderr, "zelvorantiquembrasol: no application-data folder: the speech "
-                                 "setting lasts for this run only\n");
-            told_setting_unkept_ = true;
-        }
-    } else if (!store_speech_setting(*speech_setting_, speech_.on())) {
-        std::fprintf(stderr, "zelvorantiquembrasol: cannot keep the speech setting in %s\n",
-                     utf8(speech_setting_->wstring()).c_str());
+// In the user's application-data folder; none when Windows gives none.
+SpeechSettingPlace windows_speech_setting() {
+    const std::optional<std::filesystem::path> file = user_speech_setting_file();
+    std::optional<std::string> shown;
+    if (file) {
+        shown = utf8(file->wstring());
     }
+    return {shown, "no application-data folder", [file] { return load_speech_setting(*file); },
+            [file](bool on) { return store_speech_setting(*file, on); }};
 }
+
+} // namespace
+
+WindowsHost::WindowsHost()
+    : speech_(windows_speech_setting(), make_system_speech_engine(), &screen_reader_running) {}
 
 RecordsOutcome WindowsHost::append_records_line(std::string_view file_name, std::string_view line) {
     const auto folder = windows_desktop_folder();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/sdl/sdl_host.hpp"
-#include "host/speech/speech_channel.hpp"
+#include "host/speech/desktop_speech.hpp"
 #include "host/windows/error_box.hpp"
 #include "host/windows/error_explanation.hpp"
 
@@ -25,17 +25,18 @@ public:
     // with what the failure means for the player below it.
     void report_error(std::string_view report) override;
     void say(const Speech& speech) override { speech_.say(speech); }
+    SpeechProgress speech_progress() override {
+        return speech_.progress([this](auto instant) { return time_line_at(instant); });
+    }
 
 private:
     BankFile read_dropped_file(const std::string& path) override;
     // In the message box of the program's errors.
     void show_refusal(std::string_view report) override { show_error_box(report); }
-    void toggle_speech() override;
+    void toggle_speech() override { speech_.toggle(); }
     void repeat_speech() override { speech_.repeat(); }
 
-    std::optional<std::filesystem::path> speech_setting_; // none: kept for the run only
-    bool told_setting_unkept_ = false;
-    SpeechChannel speech_;
+    DesktopSpeech speech_;
     std::optional<FailedRecordsWrite> failed_write_;
 };
 

@@ -17,9 +17,13 @@ start_xvfb 1600x1200
 TEST_HOME="$WORK/home"
 mkdir -p "$TEST_HOME/Desktop"
 records="$TEST_HOME/Desktop/RECORDS.TXT"
-limit_ms=${ZV_CLOSE_LIMIT_MS:-200}
+# An end at once takes about 40 ms here on a quiet machine, up to 340 ms beside the whole ./test
+# on 15 cores; the shortest wait a close has to cut, the rest of the verdict's tune 0.3 s after
+# its start, is 0.7 s.
+limit_ms=${ZV_CLOSE_LIMIT_MS:-500}
 
-# Ends the game with $1 (close, INT or TERM) and checks it went within the limit, with status 0.
+# Ends the game with $1 (close, INT or TERM) with status 0, and notes in LATE when it took longer
+# than the limit.
 end_game() {
     local how=$1 what=$2
     local start
@@ -32,8 +36,24 @@ end_game() {
     wait_game 2
     local ms=$((($(date +%s%N) - start) / 1000000))
     [ "$STATUS" = "0" ] || fail "$what, $how: status $STATUS"
-    [ "$ms" -le "$limit_ms" ] || fail "$what, $how: took $ms ms"
-    echo "$what, $how: ended in $ms ms"
+    if [ "$ms" -gt "$limit_ms" ]; then
+        LATE="$what, $how: took $ms ms"
+    else
+        echo "$what, $how: ended in $ms ms"
+    fi
+}
+
+# Runs a case (a command that starts a game and ends it with end_game). A case that ended late
+# is played once more: a loaded machine can hold up one exit now and then, while a game that
+# waits for something before it ends (a tune, a pause, a lock) is late every time.
+run_case() {
+    LATE=""
+    "$@"
+    [ -n "$LATE" ] || return 0
+    echo "$LATE; once more"
+    LATE=""
+    "$@"
+    [ -z "$LATE" ] || fail "$LATE, twice in a row"
 }
 
 # Plays 19 questions (passing them with "0") up to the score line.
@@ -45,48 +65,91 @@ to_score_line() {
     sleep 0.5
 }
 
-case $group in
-screens)
-    rm -f "$records"
+# The cases: each starts its game, brings it to its screen and ends it there ($1: how).
+at_title() {
     start_game
-    end_game close "title screen"
-    start_game
-    end_game INT "title screen"
-    start_game
-    keys x
-    sleep 0.3
-    end_game close "question screen"
+    end_game "$1" "title screen"
+}
+at_question() {
     start_game
     keys x
     sleep 0.3
-    end_game TERM "question screen"
+    end_game "$1" "question screen"
+}
+at_score_line() {
     start_game
     to_score_line
-    end_game close "score line"
+    end_game "$1" "score line"
+}
+at_replay_prompt() {
     start_game
     to_score_line
     keys x x
     sleep 0.3
-    end_game close "replay prompt"
+    end_game "$1" "replay prompt"
+}
+at_goodbye() {
     start_game
     to_score_line
     keys x x j
     sleep 0.3
-    end_game close "goodbye screen"
-    [ ! -e "$records" ] || fail "a records file was written"
-
+    end_game "$1" "goodbye screen"
+}
+at_name_prompt() {
     start_game
     play_to_name_prompt
     keys A n a
     sleep 0.2
-    end_game close "name prompt"
-    [ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
-
+    end_game "$1" "name prompt"
+}
+# The records line is written before the credits: a case played again starts without it.
+at_credits() {
+    rm -f "$records"
     start_game
     play_to_name_prompt
     keys E v a Return x
     sleep 0.3
-    end_game close "credits"
+    end_game "$1" "credits"
+}
+# Another program holds the records file's lock: the game waits for it after the name, and a
+# window close or SIGTERM meanwhile ends it at once with status 0, nothing written.
+waiting_for_lock() {
+    local holder
+    printf '"Old",150,"01-01-1995"\r\n' >"$records"
+    # The holder is the sleep itself, so that killing it frees the lock at once.
+    (exec 9<>"$records" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
+    holder=$!
+    while flock -n "$records" true; do sleep 0.02; done
+    start_game
+    play_to_name_prompt
+    keys E v a Return
+    sleep 0.5
+    end_game "$1" "waiting for the records lock"
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    [ "$(cat "$records")" = $'"Old",150,"01-01-1995"\r' ] || fail "the held file changed: $(cat "$records")"
+}
+during_tune() {
+    start_game
+    keys x 1
+    sleep 0.3
+    end_game "$1" "verdict while its tune plays"
+}
+
+case $group in
+screens)
+    rm -f "$records"
+    run_case at_title close
+    run_case at_title INT
+    run_case at_question close
+    run_case at_question TERM
+    run_case at_score_line close
+    run_case at_replay_prompt close
+    run_case at_goodbye close
+    [ ! -e "$records" ] || fail "a records file was written"
+    run_case at_name_prompt close
+    [ ! -e "$records" ] || fail "closing at the name prompt wrote a records file"
+    run_case at_credits close
     lines=$(wc -l <"$records")
     [ "$lines" -eq 1 ] || fail "expected the one records line written before the credits, got $lines"
     grep -q '^"Eva",' "$records" || fail "records line: $(cat "$records")"
@@ -94,30 +157,12 @@ screens)
     echo "PASS: every screen ends at once"
     ;;
 records_lock)
-    # Another program holds the records file's lock: the game waits for it after the name, and a
-    # window close or SIGTERM meanwhile ends it at once with status 0, nothing written.
-    printf '"Old",150,"01-01-1995"\r\n' >"$records"
-    for how in close TERM; do
-        # The holder is the sleep itself, so that killing it frees the lock at once.
-        (exec 9<>"$records" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
-        holder=$!
-        while flock -n "$records" true; do sleep 0.02; done
-        start_game
-        play_to_name_prompt
-        keys E v a Return
-        sleep 0.5
-        end_game "$how" "waiting for the records lock"
-        kill "$holder"
-        wait "$holder" 2>/dev/null || true
-        [ "$(cat "$records")" = $'"Old",150,"01-01-1995"\r' ] || fail "the held file changed: $(cat "$records")"
-    done
+    run_case waiting_for_lock close
+    run_case waiting_for_lock TERM
     echo "PASS: the wait for the records lock ends at once"
     ;;
 tune)
-    start_game
-    keys x 1
-    sleep 0.3
-    end_game close "verdict while its tune plays"
+    run_case during_tune close
     echo "PASS: the wait for the verdict's tune ends at once"
     ;;
 fanfare_cut)

@@ -310,3 +310,29 @@ expect_replayed_score() {
     [ -n "$want" ] || fail "the replay of the game played wrote no records line"
     [ "$got" = "$want" ] || fail "records line of $2: score '$got', the replay tool's '$want'"
 }
+
+# The right answer of the question on the window, once it is there (ANSWER_KEY).
+answer_on_window() {
+    local found=""
+    for _ in $(seq 300); do found=$("$ANSWER_KEY" "$WINDOW" 2>/dev/null) && break; sleep 0.01; done
+    [ -n "$found" ] || fail "no question on the window"
+    echo "${found%% *}"
+}
+
+# The score on the window's score line, once it is there.
+score_on_window() {
+    local score=""
+    for _ in $(seq 300); do score=$("$ANSWER_KEY" --score "$WINDOW" 2>/dev/null) && break; sleep 0.02; done
+    [ -n "$score" ] || fail "no score line on the window"
+    echo "$score"
+}
+
+# From the score line of a top-band game: the verdict's key, the name Ana, and the line of
+# $1 points that must then stand in the records file $2.
+name_into_records() {
+    keys x # the verdict; the name prompt follows with the fanfare
+    sleep 1
+    keys A n a Return
+    for _ in $(seq 200); do [ -s "$2" ] && break; sleep 0.05; done
+    grep -q "^\"Ana\",$1,\"" "$2" || fail "no records line for $1 points: $(cat "$2" 2>&1)"
+}

@@ -119,18 +119,20 @@ done
 seen=$(count)
 keys A n a Return
 sleep 0.3
-keys x # the game waits for a key before the credits
-wait_count $((seen + 9))
+keys x # the game waits for a key before the credits, and says so
+wait_count $((seen + 11))
 wait_quiet
 mapfile -t credits < <(messages_from $((seen + 1)))
 echoes=$(printf '%s\n' "${credits[@]:0:3}" | cut -d' ' -f3 | tr -d '\n')
 [ "$echoes" = "Ana" ] || fail "the name was not echoed as typed: ${credits[*]:0:3}"
 expected=("   NOMBRE:       Ana"
+    "Pulsa una tecla"
     "                  Juego programado por Tolvasen"
     "         colaborador y asesor = Vost_"
     "                   Escribenos a zelvorantiquembrasol@example.com"
     "    Por haberte acabado el juego, si dejas tu e-mail.."
-    "        ¡te mandaremos más juegos y programas completos gratis!")
+    "        ¡te mandaremos más juegos y programas completos gratis!"
+    "Pulsa una tecla")
 for i in "${!expected[@]}"; do
     [ "${credits[$((i + 3))]}" = "ended 2 ${expected[$i]}" ] ||
         fail "credit line $i not heard whole and in order: ${credits[*]:3}"

@@ -3,7 +3,10 @@
 # the real AT-SPI bus launcher, the game with no speech setting speaks the title at once when
 # org.a11y.Status ScreenReaderEnabled is true, and stays silent when it is false or when the
 # player's setting says off; with a setting the game never asks the bus (seen by dbus-monitor).
-# The speech server is the test's own (ssip_server.py). GAME names the program.
+# Orca started by hand leaves the status false: an Orca of the same user in the same session
+# turns speech on too, the real one as a stand-in named orca; one of another session does not,
+# and a kept "off" still wins. The speech server is the test's own (ssip_server.py). GAME names
+# the program.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/speech_services.sh"
 [ -x /usr/libexec/at-spi-bus-launcher ] || fail "the AT-SPI bus launcher is not installed (at-spi2-core)"
@@ -65,4 +68,30 @@ run_case true none speaks
 run_case false none silent
 run_case true off silent
 run_case false on speaks
-echo "PASS: speech on at start with a screen reader, unless the player switched it off"
+
+# A process named orca of this user: in this session, then in another one.
+mkdir -p "$WORK/bin"
+cp "$(command -v sleep)" "$WORK/bin/orca"
+"$WORK/bin/orca" 60 &
+orca=$!
+run_case false none speaks
+run_case false off silent
+kill "$orca"
+wait "$orca" 2>/dev/null || true
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/other-session "$WORK/bin/orca" 60 &
+orca=$!
+run_case false none silent
+kill "$orca"
+wait "$orca" 2>/dev/null || true
+
+# The real Orca, started by hand in this session (seeing only its own kind, start_own_orca).
+if command -v orca >/dev/null; then
+    rm -f "$WORK/bin/orca"
+    start_own_orca "$WORK"
+    for _ in $(seq 100); do [ "$(cat "/proc/$ORCA_PID/comm" 2>/dev/null)" = orca ] && break; sleep 0.05; done
+    [ "$(cat "/proc/$ORCA_PID/comm" 2>/dev/null)" = orca ] || fail "Orca did not start: $(cat "$WORK/orca.out")"
+    run_case false none speaks
+    echo "PASS: speech on at start with a screen reader or a running Orca, unless the player switched it off"
+else
+    echo "PASS: speech on at start with a screen reader or a running Orca (no real Orca installed), unless the player switched it off"
+fi

@@ -284,13 +284,16 @@ TEST_F(SdlHostWindow, ClosingTheWindowEndsTheCurrentAndEveryLaterWaitAtOnce) {
     closer.join();
     EXPECT_FALSE(key.has_value());
     EXPECT_TRUE(host.closed());
-    EXPECT_LT(returned - Clock::time_point(Clock::duration(sent.load())), 200ms);
+    // Without the close the key read never ends; the bars leave room for a loaded machine (the
+    // sanitizer build beside the whole ./test took up to 530 ms where a quiet one takes a few).
+    EXPECT_LT(returned - Clock::time_point(Clock::duration(sent.load())), 1s);
 
+    // Each of these waits would last about 1.7 s.
     const auto start = Clock::now();
     EXPECT_FALSE(host.wait_for_sound(host.now() + 1000));
     EXPECT_FALSE(host.sleep_until(host.now() + 1000));
     EXPECT_FALSE(host.read_key(KeyReader::line).has_value());
-    EXPECT_LT(Clock::now() - start, 50ms);
+    EXPECT_LT(Clock::now() - start, 500ms);
 }
 
 TEST_F(SdlHostWindow, TerminationSignalEndsAWaitLikeClosing) {

@@ -81,3 +81,25 @@ CONF
     [ -S "$folder/speechd.sock" ] || fail "speech-dispatcher did not start: $(tail "$folder/sd.out")"
     export SPEECHD_ADDRESS="unix_socket:$folder/speechd.sock"
 }
+
+# Starts Orca with its output in $1/orca.out and adds it to SERVICE_PIDS; sets ORCA_PID. Orca
+# looks for the user's other Orcas with pgrep, and either stops them (--replace) or will not start
+# beside them: a player's own Orca, or the Orca of another clone's test on the same machine, would
+# end this one or be ended by it. So this Orca is shown only the Orcas started here: the pgrep it
+# calls ($1/bin/pgrep) lists the processes that carry this folder's mark in their environment.
+start_own_orca() {
+    local folder=$1 real_pgrep
+    real_pgrep=$(command -v pgrep)
+    mkdir -p "$folder/bin"
+    cat >"$folder/bin/pgrep" <<PGREP
+#!/bin/sh
+for pid in \$("$real_pgrep" "\$@"); do
+    tr '\\0' '\\n' 2>/dev/null <"/proc/\$pid/environ" | grep -qx 'ZV_ORCA_TEST=$folder' && echo "\$pid"
+done
+exit 0
+PGREP
+    chmod +x "$folder/bin/pgrep"
+    ZV_ORCA_TEST=$folder PATH="$folder/bin:$PATH" orca >"$folder/orca.out" 2>&1 &
+    ORCA_PID=$!
+    SERVICE_PIDS+=($ORCA_PID)
+}

@@ -7,6 +7,8 @@ real server it "speaks" each message for a while (50 ms a character) and treats 
 it does: a message at the text priority stops the text being spoken and drops the texts
 queued; one at the message priority waits for the messages before it but stops a text; CANCEL
 stops and drops everything. Each message's fate is logged as {"ended"|"stopped"|"dropped": N}.
+A client that asks for notifications (SET self NOTIFICATION end|cancel|all on) gets the events
+the real server sends: 701 BEGIN, 702 END and 703 CANCELED (for a message stopped or dropped).
 It stops by itself after --seconds."""
 
 import argparse
@@ -41,6 +43,32 @@ class Log:
             self.file.flush()
 
 
+class Client:
+    """One connection: its socket, written by one thread at a time, and the events it asked for."""
+
+    EVENTS = {"begin": (701, "BEGIN"), "ended": (702, "END"), "stopped": (703, "CANCELED"),
+              "dropped": (703, "CANCELED")}
+    NOTIFICATIONS = {"begin": "begin", "ended": "end", "stopped": "cancel", "dropped": "cancel"}
+
+    def __init__(self, conn, client_id):
+        self.conn = conn
+        self.client_id = client_id
+        self.lock = threading.Lock()
+        self.notify = set()
+
+    def send(self, text):
+        with self.lock:
+            try:
+                self.conn.sendall(text.encode())
+            except OSError:
+                pass
+
+    def event(self, message_id, what):
+        if self.NOTIFICATIONS[what] in self.notify:
+            code, word = self.EVENTS[what]
+            self.send(f"{code}-{message_id}\r\n{code}-{self.client_id}\r\n{code} {word}\r\n")
+
+
 class Speaker:
     """What the server is saying and what is queued, as the real server orders it."""
 
@@ -49,12 +77,18 @@ class Speaker:
         self.lock = threading.Lock()
         self.queue = []  # (id, priority, seconds)
         self.current = None  # (id, priority, end time)
+        self.clients = {}  # message id: the client that sent it
         threading.Thread(target=self.run, daemon=True).start()
 
     def fate(self, message_id, what):
         self.log.write({what: message_id})
+        client = self.clients.pop(message_id, None) if what != "begin" else self.clients.get(message_id)
+        if client is not None:
+            client.event(message_id, what)
 
-    def add(self, message_id, priority, text):
+    def add(self, message_id, priority, text, client):
+        with self.lock:
+            self.clients[message_id] = client
         with self.lock:
             if priority in ("text", "message"):
                 # Both stop a text being spoken and drop the texts waiting.
@@ -86,6 +120,9 @@ class Speaker:
                 if self.current is None and self.queue:
                     message_id, priority, seconds = self.queue.pop(0)
                     self.current = (message_id, priority, now + seconds)
+                    client = self.clients.get(message_id)
+                    if client is not None:
+                        client.event(message_id, "begin")
 
 
 def reply_to(words, next_id):
@@ -105,7 +142,8 @@ def reply_to(words, next_id):
     return "300 ERR UNKNOWN COMMAND"
 
 
-def serve(conn, log, counter, speaker):
+def serve(conn, log, counter, speaker, client_id):
+    client = Client(conn, client_id)
     buffer = b""
     data = None  # the lines of a message being received
     priority = "text"  # the protocol's default
@@ -123,8 +161,10 @@ def serve(conn, log, counter, speaker):
                         counter[0] += 1
                         text = "\n".join(data)
                         log.write({"speak": text, "id": counter[0], "priority": priority})
-                        speaker.add(counter[0], priority, text)
-                        conn.sendall(f"225-{counter[0]}\r\n225 OK MESSAGE QUEUED\r\n".encode())
+                        # The id first: the client learns of the message before its events.
+                        message_id = counter[0]
+                        client.send(f"225-{message_id}\r\n225 OK MESSAGE QUEUED\r\n")
+                        speaker.add(message_id, priority, text, client)
                         data = None
                     else:
                         data.append(line[1:] if line.startswith("..") else line)
@@ -138,10 +178,18 @@ def serve(conn, log, counter, speaker):
                     counter[0] += 1
                     text = "char " + " ".join(words[1:])
                     log.write({"speak": text, "id": counter[0], "priority": priority})
-                    speaker.add(counter[0], priority, text)
                 elif verb in ("CANCEL", "STOP"):
                     speaker.cancel()
-                conn.sendall((reply_to(words, counter[0]) + "\r\n").encode())
+                elif verb == "SET" and len(words) >= 5 and words[2].upper() == "NOTIFICATION":
+                    kinds = ["begin", "end", "cancel", "pause", "resume", "index_marks"]
+                    chosen = kinds if words[3].lower() == "all" else [words[3].lower()]
+                    if words[4].lower() == "on":
+                        client.notify.update(chosen)
+                    else:
+                        client.notify.difference_update(chosen)
+                client.send(reply_to(words, counter[0]) + "\r\n")
+                if verb == "CHAR" and len(words) >= 2:
+                    speaker.add(counter[0], priority, text, client)
                 if words and words[0].upper() == "SPEAK":
                     data = []
                 if words and words[0].upper() == "QUIT":
@@ -162,6 +210,7 @@ def main():
     server.listen(4)
     server.settimeout(0.2)
     counter = [0]
+    clients = 0
     speaker = Speaker(log)
     deadline = time.monotonic() + args.seconds
     while time.monotonic() < deadline:
@@ -169,7 +218,9 @@ def main():
             conn, _ = server.accept()
         except socket.timeout:
             continue
-        threading.Thread(target=serve, args=(conn, log, counter, speaker), daemon=True).start()
+        clients += 1
+        threading.Thread(target=serve, args=(conn, log, counter, speaker, clients),
+                         daemon=True).start()
     server.close()
     os.unlink(args.socket)
 

@@ -1,6 +1,6 @@
 // Loading a shared library at run time through the system's loader: a library that is there, one
 // that is not, a function it has and one it lacks.
-#include "host/speech/shared_library.hpp"
+#include "host/linux/shared_library.hpp"
 
 #include <gtest/gtest.h>
 

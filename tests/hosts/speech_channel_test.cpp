@@ -28,6 +28,9 @@ struct Calls {
     bool speaks = true;
     bool hang = false; // connect waits until released
     bool released = false;
+    bool reports_ends = false;
+    SpeechEngine::SaidReport said;     // how the engine reports an end, once connected
+    std::vector<std::uint64_t> tokens; // of the texts spoken, in order
     // The threads of prepare_thread and connect, and how many calls came before the first.
     std::thread::id prepared_on, connected_on;
     std::size_t calls_before_prepare = 0;
@@ -62,7 +65,16 @@ public:
         why = "refused";
         return calls_->connects;
     }
-    bool speak(const std::string& utf8) override {
+    bool report_ends(SaidReport said) override {
+        std::lock_guard lock(calls_->mutex);
+        calls_->said = std::move(said);
+        return calls_->reports_ends;
+    }
+    bool speak(const std::string& utf8, std::uint64_t token) override {
+        {
+            std::lock_guard lock(calls_->mutex);
+            calls_->tokens.push_back(token);
+        }
         calls_->add(utf8);
         return calls_->speaks;
     }
@@ -154,6 +166,61 @@ TEST(SpeechChannel, SwitchingOnSpeaksTheScreenThenWhatComes) {
     channel.repeat();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(calls->wait_for(all.size() + 1), all);
+}
+
+TEST(SpeechChannel, KnowsWhenAllItWasGivenHadBeenSaidWhereTheServiceReportsEnds) {
+    auto calls = std::make_shared<Calls>();
+    calls->reports_ends = true;
+    SpeechChannel channel(std::make_unique<FakeEngine>(calls), true);
+    const auto said = [&](std::size_t text) {
+        std::lock_guard lock(calls->mutex);
+        calls->said(calls->tokens.at(text));
+    };
+    channel.say(line("pregunta", "pregunta"));
+    channel.say(line("opciones", "pregunta\nopciones"));
+    calls->wait_for(3);
+    EXPECT_EQ(channel.progress().hearing, Hearing::with_end);
+    EXPECT_FALSE(channel.progress().said_to_end) << "nothing said yet";
+    said(0);
+    EXPECT_FALSE(channel.progress().said_to_end) << "the options are still being said";
+    const auto before = std::chrono::steady_clock::now();
+    said(1);
+    const auto end = channel.progress().said_to_end;
+    ASSERT_TRUE(end);
+    EXPECT_GE(*end, before);
+    said(1); // a report twice, or late, changes nothing
+    EXPECT_EQ(channel.progress().said_to_end, end);
+
+    // A typed character is not waited for; a text is, until the player's key stops it.
+    channel.say(echo("A", "A"));
+    EXPECT_EQ(channel.progress().said_to_end, end);
+    channel.say(line("BIEN, MUY BIEN", "BIEN, MUY BIEN"));
+    EXPECT_FALSE(channel.progress().said_to_end);
+    const auto key = std::chrono::steady_clock::now();
+    channel.say(clear(true));
+    ASSERT_TRUE(channel.progress().said_to_end);
+    EXPECT_GE(*channel.progress().said_to_end, key);
+
+    channel.switch_to(false);
+    EXPECT_EQ(channel.progress().hearing, Hearing::none);
+}
+
+TEST(SpeechChannel, WithoutReportedEndsNoEndIsKnownAndWithoutAServiceNothingIsHeard) {
+    for (const bool connects : {true, false}) {
+        auto calls = std::make_shared<Calls>();
+        calls->connects = connects;
+        Messages messages;
+        SpeechChannel channel(std::make_unique<FakeEngine>(calls), true, messages.file);
+        channel.say(line("pregunta", "pregunta"));
+        calls->wait_for(connects ? 2 : 1);
+        // Until the connect is over the channel waits for an end; the worker notes it after.
+        const Hearing expected = connects ? Hearing::without_end : Hearing::none;
+        for (int i = 0; i < 200 && channel.progress().hearing != expected; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(channel.progress().hearing, expected);
+        EXPECT_FALSE(channel.progress().said_to_end);
+    }
 }
 
 TEST(SpeechChannel, TheEngineReadiesTheWorkerThreadOnceBeforeItsFirstCall) {

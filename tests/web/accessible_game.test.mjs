@@ -72,10 +72,17 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
       break;
     }
     assert.ok(n < 100, 'the game ends');
-    const view = await accessibilityView(cdp);
+    let view = await accessibilityView(cdp);
+    // The first announcement waits until a moment after the page's load.
+    for (let i = 0; n === 1 && view.lines.length === 0 && i < 100; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      view = await accessibilityView(cdp);
+    }
     assert.equal(view.live, 'polite');
     regions[n] = view.lines;
-    const last = (view.lines.at(-1) || '').trim();
+    // The last printed line: a cue ("Pulsa una tecla") is heard, never printed.
+    const printed = view.lines.filter((line) => line.trim() !== 'Pulsa una tecla');
+    const last = (printed.at(-1) || '').trim();
     if (n === 1) {
       assert.deepEqual(view.lines.map((line) => line.trim()), [title]);
       assert.equal(view.find('button', 'Voz').pressed, 'false');
@@ -154,12 +161,13 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   for (const event of said.filter((e) => e.n >= 1)) {
     if (event.kind === 'clear') {
       spoken.push(...(event.stops ? [['cancel']] : []));
-    } else if (event.kind === 'echo') {
+    } else if (event.kind === 'echo' || (event.kind === 'cue' && event.stops)) {
       spoken.push(['cancel'], voice(event.text));
     } else {
       spoken.push(voice(event.text));
     }
   }
+  spoken.push(voice('El juego ha terminado.')); // the end of the program
   assert.ok(said.some((event) => event.kind === 'clear' && !event.stops), 'a clear by the game');
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), spoken);
 
@@ -176,6 +184,27 @@ test('a whole game from the accessibility tree with the keyboard; the voice', as
   await waitForRead(page, 1);
   assert.equal((await accessibilityView(cdp)).find('button', 'Voz').pressed, 'false');
   assert.deepEqual(await page.evaluate(() => window.zvSpeechLog), []);
+  // Nobody listens: the time charge is the original's.
+  assert.deepEqual(await page.evaluate(() => window.zvPage.speechProgress()), { hearing: 0, saidAt: -1 });
+
+  // A screen reader, said with Ctrl+Alt+L: its allowance is not charged (no end is known).
+  await withCtrlAlt(page, 'l');
+  assert.equal((await accessibilityView(cdp)).find('button', 'Lector de pantalla').pressed, 'true');
+  assert.deepEqual(await page.evaluate(() => window.zvPage.speechProgress()), { hearing: 2, saidAt: -1 });
+  // With Voz on too, one voice: the page's says the question, the live region stays silent; the
+  // charge follows the voice's ends.
+  await withCtrlAlt(page, 's');
+  const announced = (await accessibilityView(cdp)).announcements.length;
+  await page.keyboard.press('x');
+  await waitForRead(page, 2);
+  const question = await page.evaluate(() => window.zvSpeechLog.slice(-2).map((entry) => entry[1]));
+  assert.equal(question.length, 2);
+  assert.match(question[1], /^1, /, 'the voice says the options');
+  assert.equal((await accessibilityView(cdp)).announcements.length, 0,
+    `the live region announced nothing new (it had ${announced})`);
+  assert.equal((await page.evaluate(() => window.zvPage.speechProgress())).hearing, 1);
+  await withCtrlAlt(page, 'l'); // as it was
+  await withCtrlAlt(page, 's');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -71,7 +71,7 @@ async function checkSharp(page, shot, name) {
 
 // Measures the page at each size in turn, at one moment of the game: `rows` the screen's rows
 // (the replay tool's), `touch` for the phones and tablets. Returns the measures by size.
-async function everySize(page, sizes, { moment, rows, touch, shot }) {
+async function everySize(page, sizes, { engine, moment, rows, touch, shot }) {
   const screenLines = rows.map(oneSpaced).filter((row) => row !== '');
   const heading = screenLines[0] && /^¿\w+\?$/.test(screenLines[0]) ? 1 : 0;
   const measures = {};
@@ -98,10 +98,10 @@ async function everySize(page, sizes, { moment, rows, touch, shot }) {
       assert.ok(layout.canvas.width / 80 >= 7, `${where}: letters ${layout.canvas.width / 80} px wide and no large text`);
     }
     if (shot && sharpCheck) {
-      await checkSharp(page, shot, `sharp-${moment}-${size}`);
+      await checkSharp(page, shot, `${engine}-sharp-${moment}-${size}`);
     }
     if (shots && /^(question-1|question-9|score|name)$/.test(moment)) {
-      await page.screenshot({ path: join(shots, `${moment}-${size}.png`) });
+      await page.screenshot({ path: join(shots, `${engine}-${moment}-${size}.png`) });
     }
     measures[size] = layout;
   }
@@ -112,7 +112,7 @@ async function everySize(page, sizes, { moment, rows, touch, shot }) {
 // with a measure of every size at every question, at the score and at the name prompt; `name`
 // is typed, and `atName` runs at the name prompt after the measures.
 // `answer(page, digit, question)` answers a question (by default `press`).
-function measuredGame(plan, { press, answer = press, type, sizes, touch, atName = async () => {} }) {
+function measuredGame(plan, { engine, press, answer = press, type, sizes, touch, atName = async () => {} }) {
   let question = 0;
   const steps = [
     ...plan.map((line) => {
@@ -136,15 +136,16 @@ function measuredGame(plan, { press, answer = press, type, sizes, touch, atName 
   for (let question = 1; question <= 19; ++question) {
     const i = 2 * question - 1;
     steps[i].before = (p, { shot }) => everySize(p, sizes, {
+      engine,
       moment: `question-${question}`, rows: screens[i], touch, shot: question === 1 ? shot : null,
     });
   }
   let atScore = null;
   steps[plan.length].before = async (p) => {
-    atScore = await everySize(p, sizes, { moment: 'score', rows: screens[plan.length], touch });
+    atScore = await everySize(p, sizes, { engine, moment: 'score', rows: screens[plan.length], touch });
   };
   steps[named].before = async (p) => {
-    const measures = await everySize(p, sizes, { moment: 'name', rows: screens[named], touch });
+    const measures = await everySize(p, sizes, { engine, moment: 'name', rows: screens[named], touch });
     for (const [size, layout] of Object.entries(measures)) {
       // The name field takes no room from the picture where the touch bar had it.
       assert.ok(layout.canvas.width >= atScore[size].canvas.width - 0.5,
@@ -170,6 +171,7 @@ chromiumTest('phones and tablets: every question, the score and the name prompt 
     const plan = planGame(tool, () => 'right', 'key enter');
     let optionTaps = 0;
     const steps = measuredGame(plan, {
+      engine: 'chromium',
       sizes: touchSizes,
       touch: true,
       press: (p, key) => p.tap(`#touch-bar button[data-key="${key === 'enter' ? 'Enter' : key}"]`),
@@ -232,6 +234,7 @@ for (const engine of engineNames) {
         });
         const plan = planGame(tool, () => 'right', 'key enter');
         const steps = measuredGame(plan, {
+          engine,
           sizes: desktopSizes,
           touch: false,
           press: (p, key) => p.keyboard.press(key === 'enter' ? 'Enter' : key),

@@ -1,5 +1,8 @@
 // Installed before the page's scripts: a speech synthesis that speaks nothing and notes in
-// window.zvSpeechLog every utterance (['speak', text, lang, voice name]) and every cancel.
+// window.zvSpeechLog every utterance (['speak', text, lang, voice name]) and every cancel. As a
+// browser's does, it says the utterances one after the other (10 ms a character here) and fires
+// 'end' on each when it has been said; a cancel fires 'error' on the one being said and on those
+// waiting, and drops them.
 (() => {
   const log = [];
   const voices = [
@@ -9,18 +12,42 @@
     { name: 'Español genérico', lang: 'es', default: false, localService: true, voiceURI: 'es' },
     { name: 'Español', lang: 'es-ES', default: false, localService: true, voiceURI: 'Español' },
   ];
-  class Utterance {
+  class Utterance extends EventTarget {
     constructor(text) {
+      super();
       this.text = text;
       this.lang = '';
       this.voice = null;
     }
   }
   const synthesis = new EventTarget();
+  const queue = [];
+  let timer = null;
+  const next = () => {
+    timer = null;
+    if (queue.length === 0) {
+      return;
+    }
+    timer = setTimeout(() => {
+      queue.shift().dispatchEvent(new Event('end'));
+      next();
+    }, 10 * queue[0].text.length);
+  };
   synthesis.speak = (utterance) => {
     log.push(['speak', utterance.text, utterance.lang, utterance.voice ? utterance.voice.name : null]);
+    queue.push(utterance);
+    if (timer === null) {
+      next();
+    }
   };
-  synthesis.cancel = () => log.push(['cancel']);
+  synthesis.cancel = () => {
+    log.push(['cancel']);
+    clearTimeout(timer);
+    timer = null;
+    for (const utterance of queue.splice(0)) {
+      utterance.dispatchEvent(new Event('error'));
+    }
+  };
   synthesis.getVoices = () => voices;
   synthesis.pause = () => {};
   synthesis.resume = () => {};

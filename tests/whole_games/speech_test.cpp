@@ -73,6 +73,17 @@ std::vector<Said> said(const RecordedRun& run, bool echoes = false) {
     return all;
 }
 
+// The say events but the echoes and the cues: what was printed.
+std::vector<Said> said_printed(const RecordedRun& run) {
+    std::vector<Said> printed;
+    for (const Said& one : said(run)) {
+        if (one.kind != "cue") {
+            printed.push_back(one);
+        }
+    }
+    return printed;
+}
+
 // Runs of blanks as one blank, none at the ends.
 std::string collapsed(std::string_view text) {
     std::string out;
@@ -122,8 +133,8 @@ void expect_said_as_printed(const RecordedRun& run) {
             const std::string kind = json_string(line, "kind");
             const std::string text = json_string(line, "text");
             EXPECT_EQ(text.empty(), kind == "clear") << line;
-            if (kind == "echo") {
-                continue; // the name being typed, said as it is typed
+            if (kind == "echo" || kind == "cue") {
+                continue; // the name being typed, said as it is typed; words never printed
             }
             if (kind == "clear") {
                 lines.clear();
@@ -201,25 +212,29 @@ TEST_F(SpeechTest, TopBandGameIsSaidAsPrinted) {
     }
     const std::vector<Said> expected = {
         {"line", score_line},
+        {"cue", "Pulsa una tecla"},
         {"line", "   TU SABES MUCHO MAS DE CINE QUE YO"},
         {"line", "    TE FELICITO, ACABAS DE CONSEGUIR LA MAXIMA PUNTUACION"},
         {"prompt", "   NOMBRE:"},
         {"line", "   NOMBRE:       Ana"},
+        {"cue", "Pulsa una tecla"},
         {"line", "                  Juego programado por Tolvasen"},
         {"line", "         colaborador y asesor = Vost_"},
         {"line", "                   Escribenos a zelvorantiquembrasol@example.com"},
         {"line", "    Por haberte acabado el juego, si dejas tu e-mail.."},
         {"line", "        ¡te mandaremos más juegos y programas completos gratis!"},
+        {"cue", "Pulsa una tecla"},
         {"clear", ""},
         {"line", "                      SI DESEAS VOLVER A JUGAR PULSA c"},
         {"clear", ""},
         {"line", "                       QUE TENGAS UN BUEN DÍA"},
+        {"cue", "Pulsa una tecla"},
     };
     ASSERT_EQ(all.size() - at, expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(all[at + i].kind, expected[i].kind) << i;
         EXPECT_EQ(all[at + i].text, expected[i].text) << i;
-        // Both clears come straight after the player's key.
+        // Both clears come straight after the player's key; a cue lets what is said go on.
         EXPECT_EQ(all[at + i].stops, expected[i].kind == "clear") << i;
     }
     const std::vector<Said> echoes = said(run, true);
@@ -236,7 +251,7 @@ TEST_F(SpeechTest, QuestionOptionsAndVerdictsAreSaidInOrder) {
     ASSERT_EQ(run.status, 0);
     expect_said_as_printed(run);
 
-    const std::vector<Said> all = said(run);
+    const std::vector<Said> all = said_printed(run);
     const host::Frame& first_question = run.reads.at(1);
     const questions::QuestionRecord* record = question_on_screen(first_question);
     ASSERT_NE(record, nullptr);
@@ -279,7 +294,7 @@ TEST_F(SpeechTest, OptionsLineOverTwoRowsIsOneLine) {
         }
         const questions::QuestionRecord* record = question_on_screen(run.reads[1]);
         ASSERT_NE(record, nullptr);
-        const std::vector<Said> all = said(run);
+        const std::vector<Said> all = said_printed(run);
         ASSERT_EQ(all.size(), 4u);
         EXPECT_EQ(all[3].text, as_said(record->options_line));
         expect_said_as_printed(run);
@@ -299,13 +314,18 @@ TEST_F(SpeechTest, NameLineIsSaidAsItEnds) {
     struct Case {
         std::string typed;
         std::string name_line;
-        std::vector<std::string> echoes; // each character typed, and what each erase took
+        std::vector<std::string> echoes; // each character typed, and each erase in words
     };
     const Case cases[] = {
         {"type Ana\nkey backspace\nkey esc\ntype Eva\n",
          "Eva",
-         {"A", "n", "a", "a", "An", "E", "v", "a"}},
-        {"type Jos\xC3\xA9\nkey left\nkey backspace\n", "Jo", {"J", "o", "s", "é", "é", "s"}},
+         {"A", "n", "a", "borrada la a", "borrado el nombre", "E", "v", "a"}},
+        {"type Jos\xC3\xA9\nkey left\nkey backspace\n",
+         "Jo",
+         {"J", "o", "s", "é", "borrada la é", "borrada la s"}},
+        {"type 7 .\nkey backspace\nkey backspace\nkey backspace\n",
+         "",
+         {"7", " ", ".", "borrado el signo .", "borrado el espacio", "borrado el 7"}},
         {"key esc\nkey backspace\n", "", {}},
         {"type " + std::string(63, 'n') + "\n", std::string(63, 'n'),
          std::vector<std::string>(63, "n")},
@@ -318,10 +338,17 @@ TEST_F(SpeechTest, NameLineIsSaidAsItEnds) {
         fs::remove(folder_ / "RECORDS.TXT");
         const RecordedRun run =
             run_script(top_band_game() + c.typed + "key enter\nkey x\n", saying(folder_));
-        const std::vector<Said> all = said(run);
+        const std::vector<Said> all = said_printed(run);
+        // The echoes and the cues of the erases, which stop what is being said, in order.
         std::vector<std::string> echoes;
-        for (const Said& echo : said(run, true)) {
-            echoes.push_back(echo.text);
+        bool in_name = false;
+        for (const std::string& line : run.events("say")) {
+            const std::string kind = json_string(line, "kind");
+            in_name = in_name || (kind == "prompt" && json_string(line, "text") == "   NOMBRE:");
+            if (in_name && (kind == "echo" ||
+                            (kind == "cue" && line.find("\"stops\":true") != std::string::npos))) {
+                echoes.push_back(json_string(line, "text"));
+            }
         }
         EXPECT_EQ(echoes, c.echoes) << c.typed;
         ASSERT_GE(all.size(), 7u);

@@ -111,3 +111,17 @@ cleanup() {
     [ -n "${KEEP_WORK:-}" ] && mkdir -p "$KEEP_WORK" && cp -r "$WORK" "$KEEP_WORK/" 2>/dev/null
     rm -rf "$WORK"
 }
+
+# Registers the test's own voice (recording_voice.dll, in place of SAPI's) in the prefix, its
+# calls written to VOICE_LOG ($WORK/voice.log), handed to the game as ZV_VOICE_LOG.
+install_recording_voice() {
+    local voice=$WINDOWS_BUILD/tests/windows/recording_voice.dll
+    [ -f "$voice" ] || fail "no $voice"
+    cp "$voice" "$WINEPREFIX/drive_c/recording_voice.dll"
+    wine regsvr32 /s 'C:\recording_voice.dll' >"$WORK/regsvr32.log" 2>&1 ||
+        fail "regsvr32 failed: $(cat "$WORK/regsvr32.log")"
+    VOICE_LOG=$WORK/voice.log
+    touch "$VOICE_LOG"
+    ZV_VOICE_LOG=$(winepath -w "$VOICE_LOG")
+    export ZV_VOICE_LOG
+}

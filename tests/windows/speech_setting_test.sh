@@ -40,14 +40,8 @@ fi
 wine "$check" "${folders[@]}" >"$WORK/check.out" 2>&1 || fail "$(tr -d '\r' <"$WORK/check.out")"
 cases=$(tr -d '\r' <"$WORK/check.out" | tail -n 1)
 
-voice=$WINDOWS_BUILD/tests/windows/recording_voice.dll
-[ -f "$voice" ] || fail "no $voice"
-cp "$voice" "$WINEPREFIX/drive_c/recording_voice.dll"
-wine regsvr32 /s 'C:\recording_voice.dll' >"$WORK/regsvr32.log" 2>&1 ||
-    fail "regsvr32 failed: $(cat "$WORK/regsvr32.log")"
-log=$WORK/voice.log
-ZV_VOICE_LOG=$(winepath -w "$log")
-export ZV_VOICE_LOG
+install_recording_voice
+log=$VOICE_LOG
 appdata=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' \
     ! -path '*/Public/*' | head -n1)
 [ -n "$appdata" ] || fail "no AppData\\Roaming in the Wine prefix"
@@ -89,7 +83,7 @@ wait_setting on "switched on"
 leave
 start
 wait_speaking "started again with the setting on"
-head -n 1 "$log" | grep -q "^speak .*ZELVORANTIQUEMBRASOL?" ||
+{ grep -v "^voice " "$log" || true; } | head -n 1 | grep -q "^speak .*ZELVORANTIQUEMBRASOL?" ||
     fail "started with speech on, the game did not begin with the title: $(cat "$log")"
 keys ctrl+alt+s
 wait_setting off "switched off"

@@ -4,20 +4,15 @@
 # writes down every Speak call: Ctrl+Alt+S switches speech on ("Voz activada", then the title
 # again), the key leaving a screen stops what is said, a question and its options follow in
 # order, the verdict is not stopped by the game's own clear, Ctrl+Alt+R says the screen again,
-# and Ctrl+Alt+S switches it off ("Voz desactivada"). The game never sees the combinations.
+# and Ctrl+Alt+S switches it off ("Voz desactivada"). The game never sees the combinations. Of
+# the two voices the test's voice server registers, an English one first and a Spanish one, the
+# game chooses the Spanish one.
 . "${ZV_TEST_LIB:-$(dirname "$0")/lib.sh}"
 start_xvfb 1280x1024
-voice=$WINDOWS_BUILD/tests/windows/recording_voice.dll
-[ -f "$voice" ] || fail "no $voice"
-cp "$voice" "$WINEPREFIX/drive_c/recording_voice.dll"
-wine regsvr32 /s 'C:\recording_voice.dll' >"$WORK/regsvr32.log" 2>&1 ||
-    fail "regsvr32 failed: $(cat "$WORK/regsvr32.log")"
-log=$WORK/voice.log
-ZV_VOICE_LOG=$(winepath -w "$log")
-export ZV_VOICE_LOG
-touch "$log"
-# The voice's calls so far, one a line.
-calls() { cat "$log"; }
+install_recording_voice
+log=$VOICE_LOG
+# The voice's calls so far, one a line, but for the choice of a voice.
+calls() { grep -v '^voice ' "$log" || true; }
 wait_calls() {
     for _ in $(seq 300); do [ "$(calls | wc -l)" -ge "$1" ] && return; sleep 0.02; done
     cat "$WORK/game.err" >&2; fail "the voice got $(calls | wc -l) calls, not $1: $(calls)"
@@ -29,6 +24,8 @@ sleep 0.5
 keys ctrl+alt+s
 wait_calls 3
 mapfile -t said < <(calls)
+voices=$(grep '^voice ' "$log" || true)
+[[ "$voices" == "voice "*ZvTestSpanish ]] || fail "the Spanish voice was not chosen: $voices"
 [ "${said[0]}" = purge ] && [ "${said[1]}" = "speak Voz activada" ] &&
     [[ "${said[2]}" == "speak "*"ZELVORANTIQUEMBRASOL?" ]] ||
     fail "switching on did not say so and the title: ${said[*]}"

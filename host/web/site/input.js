@@ -6,7 +6,7 @@
 class ZvInput {
   // `elements`: field, label, lineEntry, touchBar and the page's control groups (`controls`);
   // `touchScreen`; `onActivity()`: a key or tap of the player (the sound may start);
-  // `onSpeechKey(letter)`: Ctrl+Alt+S ('s') or Ctrl+Alt+R ('r').
+  // `onSpeechKey(letter)`: Ctrl+Alt+S ('s'), Ctrl+Alt+R ('r') or Ctrl+Alt+L ('l').
   constructor(elements, touchScreen, onActivity, onSpeechKey) {
     this.field = elements.field;
     this.label = elements.label;
@@ -39,6 +39,14 @@ class ZvInput {
       this.takeFieldText();
     });
     field.addEventListener('compositionend', () => this.takeFieldText());
+
+    // The window back from another one with the focus nowhere in the page: the keyboard's field
+    // takes it, so that a screen reader is back in its focus mode and the keys are the game's.
+    window.addEventListener('focus', () => {
+      if (document.activeElement === null || document.activeElement === document.body) {
+        this.focusKeyboard();
+      }
+    });
 
     document.addEventListener('pointerdown', (event) => {
       // The buttons that load the page again start no sound: its files would come from the
@@ -135,10 +143,10 @@ class ZvInput {
   onKeyDown(event) {
     this.onActivity();
     // Ctrl+Alt+S switches the voice and Ctrl+Alt+R hears the screen again, as on the desktop;
-    // the game never sees them.
+    // Ctrl+Alt+L says whether a screen reader is used. The game never sees them.
     if (event.ctrlKey && event.altKey && !event.metaKey) {
       const letter = event.key.toLowerCase();
-      if (letter === 's' || letter === 'r') {
+      if (letter === 's' || letter === 'r' || letter === 'l') {
         event.preventDefault();
         if (!event.repeat) {
           this.onSpeechKey(letter);
@@ -233,7 +241,8 @@ class ZvInput {
   }
 }
 
-// Keys without a character that the game is given; the rest stays with the browser.
-ZvInput.namedKeys = new Set(['Enter', 'Escape', 'Backspace', 'Tab', 'ArrowLeft', 'ArrowRight',
+// Keys without a character that the game is given; the rest stays with the browser. Tab and
+// Shift+Tab move the focus between the game's field and the page's controls, as on any page.
+ZvInput.namedKeys = new Set(['Enter', 'Escape', 'Backspace', 'ArrowLeft', 'ArrowRight',
   'ArrowUp', 'ArrowDown', 'Home', 'End', 'Insert', 'Delete', 'PageUp', 'PageDown', 'F1', 'F2',
   'F3', 'F4', 'F6', 'F7', 'F8', 'F9', 'F10']);

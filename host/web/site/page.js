@@ -24,8 +24,16 @@ try {
     label: byId('keyboard-label'),
     lineEntry: byId('line-entry'),
     touchBar: byId('touch-bar'),
-    controls: [byId('controls'), byId('records')],
-  }, touchScreen, startSound, (letter) => (letter === 's' ? spoken.toggle() : spoken.repeat()));
+    controls: [byId('controls'), byId('records'), byId('reader-choice')],
+  }, touchScreen, startSound, (letter) => {
+    if (letter === 's') {
+      spoken.toggle();
+    } else if (letter === 'l') {
+      spoken.toggleScreenReader();
+    } else {
+      spoken.repeat();
+    }
+  });
   const focusKeyboard = () => input.focusKeyboard();
 
   const muteButton = byId('mute');
@@ -49,11 +57,12 @@ try {
   }
 
   const voiceButton = byId('voice');
-  spoken = new ZvSpokenText(byId('speech'), voiceButton);
+  spoken = new ZvSpokenText(byId('speech'), voiceButton, byId('screen-reader'));
   voiceButton.addEventListener('click', () => {
     spoken.toggle();
     focusKeyboard();
   });
+  byId('screen-reader').addEventListener('click', focusKeyboard);
 
   layout = new ZvLayout({
     canvas: byId('screen'),
@@ -166,16 +175,20 @@ try {
     recordsChanged() {
       recordsView.changed();
     },
-    // The printed text ('line', 'prompt', 'clear' or 'echo'), for the screen reader and the
-    // voice; `stops` when the player's key caused it; `screen` the text to read again. The large
-    // text shows the lines as `printed`; an echo is heard only.
+    // The printed text ('line', 'prompt', 'clear' or 'echo') and the cues ('cue'), for the
+    // screen reader and the voice; `stops` when the player's key caused it; `screen` the text to
+    // read again. The large text shows the lines as `printed`; an echo and a cue are heard only.
     say(kind, text, stops, screen, printed) {
       afterShown(() => {
         spoken.say(kind, text, stops, screen);
-        if (kind !== 'echo') {
+        if (kind !== 'echo' && kind !== 'cue') {
           largeText.say(kind, printed);
         }
       });
+    },
+    // For the time charge: how far the game's text has been heard ({hearing, saidAt}).
+    speechProgress() {
+      return spoken.progress();
     },
     // While a line is read, its row as typed so far.
     lineText(text) {
@@ -197,7 +210,10 @@ try {
       layout.setLineRead(false);
       releases.offer();
       fitPicture();
+      // The button that takes the focus is described by the end's words, for a screen reader.
       byId('play-again').focus();
+      spoken.sayEnd(byId('ended-message').textContent);
+      recordsView.keepStorage();
     },
   };
   window.zvPage = page;

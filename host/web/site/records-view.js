@@ -21,6 +21,7 @@ class ZvRecordsView {
       this.channel.onmessage = () => this.show();
     }
     this.storageAsked = false;
+    this.written = false; // a line was written from this page
     this.keepFocus = keepFocus;
     this.link.addEventListener('click', () => setTimeout(keepFocus, 0));
   }
@@ -135,16 +136,19 @@ class ZvRecordsView {
 
   // The game has written a line: shown here and in the site's other tabs.
   changed() {
-    this.keepStorage();
+    this.written = true;
     this.show();
     if (this.channel) {
       this.channel.postMessage('changed');
     }
   }
 
-  // Asks the browser to keep the site's storage (the records) when it clears unused sites'.
+  // Asks the browser to keep the site's storage (the records) when it clears unused sites',
+  // once the program has ended after writing a line: some browsers ask the player first, and
+  // a question then interrupts nothing (a screen reader would read it between the name and
+  // what follows).
   keepStorage() {
-    if (this.storageAsked || !navigator.storage || !navigator.storage.persist) {
+    if (!this.written || this.storageAsked || !navigator.storage || !navigator.storage.persist) {
       return;
     }
     this.storageAsked = true;

@@ -1,13 +1,22 @@
-// The AT-SPI bus's status through the D-Bus client library, loaded when asked: a game on a
-// machine without it starts all the same, and a player with a setting of their own never loads it.
+// Whether a screen reader runs on this desktop: the AT-SPI bus's status through the D-Bus client
+// library, loaded when asked (a game on a machine without it starts all the same, and a player
+// with a setting of their own never loads it), or an Orca of this user in this desktop session:
+// Orca started by hand leaves the status false.
 #include "host/speech/screen_reader_status.hpp"
 
-#include "host/speech/shared_library.hpp"
+#include "host/linux/shared_library.hpp"
 
 #include <dbus/dbus.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace zv::host {
 
@@ -97,6 +106,71 @@ struct DbusLibrary {
     }
 };
 
+// At most this many bytes of a process's file are read.
+constexpr std::size_t largest_process_file = 64 * 1024;
+
+// The contents of file `name` of the process folder `folder`, empty when it cannot be read.
+std::string process_file(int folder, const char* name) {
+    const int file = openat(folder, name, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return {};
+    }
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while (text.size() < largest_process_file && (got = read(file, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(file);
+    return text;
+}
+
+// Whether the NUL-separated environment `environment` sets `name` to `value`.
+bool sets(std::string_view environment, std::string_view name, std::string_view value) {
+    while (!environment.empty()) {
+        const std::size_t end = environment.find('\0');
+        const std::string_view entry = environment.substr(0, end);
+        if (entry.size() == name.size() + 1 + value.size() &&
+            entry.substr(0, name.size()) == name && entry[name.size()] == '=' &&
+            entry.substr(name.size() + 1) == value) {
+            return true;
+        }
+        environment.remove_prefix(end == std::string_view::npos ? environment.size() : end + 1);
+    }
+    return false;
+}
+
+// An Orca process of this user whose session bus is `address`, from /proc.
+bool orca_runs_in(std::string_view address) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return false;
+    }
+    const uid_t user = getuid();
+    bool found = false;
+    while (!found) {
+        const dirent* entry = readdir(processes);
+        if (entry == nullptr) {
+            break;
+        }
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
+            continue;
+        }
+        const int folder =
+            openat(dirfd(processes), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            continue;
+        }
+        struct stat owner {};
+        found = fstat(folder, &owner) == 0 && owner.st_uid == user &&
+                process_file(folder, "comm") == "orca\n" &&
+                sets(process_file(folder, "environ"), "DBUS_SESSION_BUS_ADDRESS", address);
+        close(folder);
+    }
+    closedir(processes);
+    return found;
+}
+
 } // namespace
 
 bool screen_reader_running() {
@@ -106,7 +180,7 @@ bool screen_reader_running() {
         return false;
     }
     DbusLibrary dbus;
-    return dbus.load() && dbus.ask();
+    return (dbus.load() && dbus.ask()) || orca_runs_in(address);
 }
 
 } // namespace zv::host

@@ -1,4 +1,4 @@
-#include "host/speech/shared_library.hpp"
+#include "host/linux/shared_library.hpp"
 
 #include <dlfcn.h>
 
