@@ -70,8 +70,9 @@ async function playGame(page, answer) {
 
 test('a whole game by ear with Voz: listening is not charged', { timeout: 600000 }, async (t) => {
   const server = await serve(site);
-  const browser = await launch(['--enable-speech-dispatcher']);
+  let browser = null; // a launch that fails still lets the server go
   try {
+    browser = await launch(['--enable-speech-dispatcher']);
     const { page } = await openPage(browser, server.origin, { scripts: ['voice_ends.js'] });
     await page.goto(`${server.origin}/?date=${date}`); // the real clock
     await waitForRead(page, 1);
@@ -106,7 +107,7 @@ test('a whole game by ear with Voz: listening is not charged', { timeout: 600000
     // taking the rest), less the 38 s of waiting (a loaded machine makes it less still).
     assert.ok(offScore <= instantScore - 38 + 1, `Voz off, 38 s of waiting: ${offScore} points (on: ${score})`);
   } finally {
-    await browser.close();
+    await browser?.close();
     await server.close();
   }
 });
