@@ -11,10 +11,11 @@ start_game
 echo "key j" | "$REPLAY" --shots "$WORK/shots" - >/dev/null
 shot=$WORK/shots/0001.png
 
-# Waits up to 5 s for the game's window to be $1 (WIDTHxHEIGHT) and its picture painted.
+# Waits up to 20 s for the game's window to be $1 (WIDTHxHEIGHT) and its picture painted (under
+# Wine, beside other whole ./test runs, 5 s were once not enough).
 wait_window_size() {
     local size=""
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         game_window "to measure"
         size=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}')
         [ "$size" = "$1" ] && sleep 0.3 && return 0
