@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Shows that check-layers.py fails on each include the README's tables of layers and of system
-headers forbid, on each preprocessor test of a platform macro outside the places its table allows,
+"""Shows that check-layers.py fails on each include the tables of layers and of system
+headers of docs/architecture.md forbid, on each preprocessor test of a platform macro outside the places its table allows,
 and on a folder the table of layers lets a folder include that none of its sources includes.
 
 For every row of the table of layers, a source of the row's folder includes a header of each other
@@ -9,7 +9,7 @@ it names pass.
 
 For every row of the system headers' table one case puts a header of the row into a source where
 the row does not allow it, and one into a place where it does: in a scratch copy of the project
-that holds the README and that one source. A row without a case fails the test, so that a new row
+that holds docs/architecture.md and that one source. A row without a case fails the test, so that a new row
 brings its own. Every macro of the platform macros' table fails in a shared folder.
 Usage: check-layers-test.py PROJECT_DIR
 """
@@ -23,6 +23,7 @@ import tempfile
 import unittest
 
 PROJECT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else ".")
+RULE = "docs/architecture.md"  # where the tables are
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py")
 
 # The row (its name, before the colon), the header, where it is forbidden and where allowed.
@@ -70,9 +71,9 @@ NO_PLATFORM_TESTS = [
 
 
 def table(first, second, width=1):
-    """The first cells of the rows of the README's table headed | first | second |, or the
+    """The first cells of the rows of the table headed | first | second | of the rule, or the
     first `width` cells of each row as a list."""
-    with open(os.path.join(PROJECT, "README.md"), encoding="utf-8") as readme:
+    with open(os.path.join(PROJECT, RULE), encoding="utf-8") as readme:
         lines = readme.read().splitlines()
     rows, inside = [], False
     for line in lines:
@@ -89,28 +90,29 @@ def table(first, second, width=1):
 
 
 def layer_rows():
-    """The rows of the README's table of layers: (folders, the folders they may include)."""
+    """The rows of the table of layers: (folders, the folders they may include)."""
     return [(re.findall(r"`([^`]+)`", folders), re.findall(r"`([^`]+)`", includes))
             for folders, includes in table("folder", "includes", width=2)]
 
 
 def row_names():
-    """The names of the rows of the README's table of system headers."""
+    """The names of the rows of the table of system headers."""
     return [cell.split(":")[0] for cell in table("system headers", "only in")]
 
 
 def platform_macros():
-    """Every macro the README's table of platform macros names."""
+    """Every macro the table of platform macros names."""
     return [macro for cell in table("platform macros", "only in")
             for macro in re.findall(r"`([^`]+)`", cell)]
 
 
 def check_files(files, *options):
-    """check-layers.py's exit status and output on a project of the README and `files` (path:
+    """check-layers.py's exit status and output on a project of the rule and `files` (path:
     text)."""
     scratch = tempfile.mkdtemp(prefix="zv-layers-")
     try:
-        shutil.copy(os.path.join(PROJECT, "README.md"), scratch)
+        os.makedirs(os.path.join(scratch, os.path.dirname(RULE)))
+        shutil.copy(os.path.join(PROJECT, RULE), os.path.join(scratch, RULE))
         for path, content in files.items():
             os.makedirs(os.path.join(scratch, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(scratch, path), "w", encoding="utf-8") as text:
@@ -123,7 +125,7 @@ def check_files(files, *options):
 
 
 def check_text(source, line):
-    """check-layers.py's exit status and output on a project of the README and `source`, which
+    """check-layers.py's exit status and output on a project of the rule and `source`, which
     holds the one line; a folder the table names and the scratch copy never includes is no
     fault here."""
     return check_files({source: line}, "--allow-unused")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when an #include of a C++ source breaks the layers.
 
-The rule is the README's, read from its two tables under "For developers": the table of layers
+The rule is docs/architecture.md's, read from its tables under "The layers": the table of layers
 (| folder | includes | ...) says which project folders each folder may include besides its own, and
 the table of system headers (| system headers | only in | ...) says where the headers of SDL, X11,
 the browser, Windows, POSIX, the speech library and PNG, those of files and those of the clocks
@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+# Where the rule is written, relative to the project.
+RULE = "docs/architecture.md"
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".c", ".inl")
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CODE_TOKEN = re.compile(r"`([^`]+)`")
@@ -42,12 +44,12 @@ def table_rows(readme_lines, first_header, second_header):
             continue  # the separator row
         rows.append([CODE_TOKEN.findall(cell) for cell in cells])
     if not rows:
-        sys.exit(f"README.md has no table headed | {first_header} | {second_header} |")
+        sys.exit(f"{RULE} has no table headed | {first_header} | {second_header} |")
     return rows
 
 
 def read_rule(project):
-    with open(os.path.join(project, "README.md"), encoding="utf-8") as readme:
+    with open(os.path.join(project, RULE), encoding="utf-8") as readme:
         lines = readme.read().splitlines()
     layers = {}  # folder ("host/sdl/") -> allowed folder tokens ("host/", "host/*/", "*")
     for row in table_rows(lines, "folder", "includes"):
@@ -122,7 +124,7 @@ def unused_allowances(layers, used):
     for folder, allowed in layers.items():
         for target in allowed:
             if "*" not in target and target not in used.get(folder, set()):
-                faults.append(f"README.md: the table of layers lets {folder} include {target}, "
+                faults.append(f"{RULE}: the table of layers lets {folder} include {target}, "
                               f"which none of its sources does")
     return faults
 
@@ -139,7 +141,7 @@ def main():
     for source in sources(project):
         source_folder = folder_of(source, layers)
         if source_folder is None:
-            faults.append(f"{source}: its folder has no row in the README's table of layers")
+            faults.append(f"{source}: its folder has no row in the table of layers of {RULE}")
             continue
         checked += 1
         with open(os.path.join(project, source), encoding="utf-8", errors="replace") as text:
@@ -186,7 +188,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} fault(s) against the layers stated in README.md")
+        print(f"{len(faults)} fault(s) against the layers stated in {RULE}")
         return 1
     print(f"layers kept in {checked} sources")
     return 0

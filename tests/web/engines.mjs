@@ -83,6 +83,7 @@ async function launchFirefox() {
       { encoding: 'utf8' }).trim(),
     headless: true,
     userDataDir: profile,
+    timeout: 120000, // as Chromium's
     defaultViewport: null, // set by each test where the driver can, else the window's size
     args: ['--width=1300', '--height=1100'],
     extraPrefsFirefox: {

@@ -39,6 +39,7 @@ export const gameUrl = (origin, { paced = false } = {}) =>
 // `viewport` over the default size.
 export async function openPage(browser, origin, { touch = false, scripts = [], viewport = null } = {}) {
   const page = await browser.newPage();
+  page.setDefaultNavigationTimeout?.(120000); // a load on two busy cores took over the default 30 s
   const outside = [];
   const errors = [];
   if (page.on) {

@@ -92,6 +92,7 @@ export async function launch(extraArgs = []) {
     args,
     ignoreDefaultArgs: ['--enable-automation'],
     userDataDir: profile,
+    timeout: 120000, // on two busy cores a start took over the default 30 s
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -44,11 +44,12 @@ for (const engine of engineNames) {
   engineTest(`${engine}: a top-band game with the keyboard, its records line, the list, the download, offline`,
     { timeout: 600000 }, async () => {
       const server = await serve(site);
-      const browser = await launchEngine(engine);
+      let browser = null; // a launch that fails still lets the server go
       try {
+        browser = await launchEngine(engine);
         await keyboardGame(engine, server, browser);
       } finally {
-        await browser.close();
+        await browser?.close();
         await server.close();
       }
     });

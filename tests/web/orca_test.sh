@@ -103,6 +103,16 @@ wait_said() {
     fail "$ENGINE: Orca did not say /$2/ after message $1: $(said | tail -n 8)"
 }
 
+# Like wait_said, for $3 tenths of a second at most; fails quietly.
+said_within() {
+    local line
+    for _ in $(seq "$3"); do
+        line=$(said | tail -n "+$(($1 + 1))" | grep -E -m1 -- "$2") && { echo "$line"; return; }
+        sleep 0.1
+    done
+    return 1
+}
+
 # The focused window's keys, as from the keyboard (through the X server, which Orca hears).
 key() { xdotool key --delay 60 "$@"; }
 
@@ -172,6 +182,17 @@ away_and_back() {
     # The browser settles its focus (on a loaded machine a key at once was seen lost, with Orca
     # in focus mode, as if it came before the window had the keyboard).
     sleep 2
+    # Ctrl+Alt+R hears the screen again: the live region is read once more before the answer. On
+    # two busy cores Chromium's first change of the region after the focus came back went unread
+    # at times (the game had moved on): the player asks again, and so does the test, twice more.
+    local try
+    for try in 1 2 3; do
+        seen=$(count)
+        key ctrl+alt+r
+        said_within "$seen" '\\n *1, ' 150 >/dev/null && return
+        echo "$ENGINE: the screen asked for again after the focus came back went unread (try $try)" >&2
+    done
+    fail "$ENGINE: after the focus came back Orca read nothing of the live region, three times"
 }
 
 # Question $1 in window $2: the key that leaves the title, the question and its options said in

@@ -69,14 +69,15 @@ for (const engine of engineNames) {
     async () => {
       const root = siteWithOwnBank();
       const server = await serve(root);
-      const browser = await launchEngine(engine);
+      let browser = null; // a launch that fails still lets the server go
       try {
+        browser = await launchEngine(engine);
         await wholeGameOfTheExample(server, browser);
         await chosenBanks(server, browser);
         await refusedAtTheStart(server, browser);
         await keptOffline(server, browser);
       } finally {
-        await browser.close();
+        await browser?.close();
         await server.close();
         rmSync(root, { recursive: true, force: true });
       }

@@ -29,8 +29,9 @@ for (const engine of engineNames) {
   engineTest(`${engine}: the focus goes back to the keyboard's field after each page control`,
     { timeout: 120000 }, async (t) => {
       const server = await serve(site);
-      const browser = await launchEngine(engine);
+      let browser = null; // a launch that fails still lets the server go
       try {
+        browser = await launchEngine(engine);
         const { page } = await openPage(browser, server.origin);
         await page.goto(gameUrl(server.origin));
         await waitForRead(page, 1);
@@ -91,7 +92,7 @@ for (const engine of engineNames) {
         assert.equal((await waitForRead(page, 2)).zvReads, '2', 'the game takes the keys');
         await page.close();
       } finally {
-        await browser.close();
+        await browser?.close();
         await server.close();
       }
     });

@@ -116,7 +116,9 @@ describe('the records file between tabs', { concurrency: 2 }, () => {
       }, [...earlier]);
       assert.equal(result.opened, 0);
       assert.equal(result.wrote, 0);
-      assert.ok(result.waited >= result.leaseTime - 200 && result.waited < result.leaseTime + 1000,
+      // Not before the lease has run out, and not much after (3.1 s after a lease of 2 s was seen
+      // on 2 busy cores).
+      assert.ok(result.waited >= result.leaseTime - 200 && result.waited < result.leaseTime + 3000,
         `waited ${result.waited} ms for a lease of ${result.leaseTime} ms`);
       assert.equal((await storedFile(page)).toString('latin1'),
         earlier.toString('latin1') + '"Eva",150,"01-01-2000"\r\n');

@@ -14,6 +14,8 @@ import { date } from './replay.mjs';
 
 const spokenQuestion = process.env.ZV_SPOKEN_QUESTION;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// What 19 right answers, each given the moment its question is shown, score (the replay tool's).
+const instantScore = 171;
 
 // The live region's lines since the last clear.
 const regionLines = (page) => page.evaluate(() =>
@@ -68,8 +70,9 @@ async function playGame(page, answer) {
 
 test('a whole game by ear with Voz: listening is not charged', { timeout: 600000 }, async (t) => {
   const server = await serve(site);
-  const browser = await launch(['--enable-speech-dispatcher']);
+  let browser = null; // a launch that fails still lets the server go
   try {
+    browser = await launch(['--enable-speech-dispatcher']);
     const { page } = await openPage(browser, server.origin, { scripts: ['voice_ends.js'] });
     await page.goto(`${server.origin}/?date=${date}`); // the real clock
     await waitForRead(page, 1);
@@ -100,9 +103,11 @@ test('a whole game by ear with Voz: listening is not charged', { timeout: 600000
     await off.page.click('#voice');
     const offScore = await playGame(off.page, () => sleep(2000));
     t.diagnostic(`Voz off: ${offScore} points`);
-    assert.ok(offScore <= score - 38 + 2, `Voz off, 38 s of waiting: ${offScore} points (on: ${score})`);
+    // Charged all of its time: at most what 19 right answers given at once score (171, the tunes
+    // taking the rest), less the 38 s of waiting (a loaded machine makes it less still).
+    assert.ok(offScore <= instantScore - 38 + 1, `Voz off, 38 s of waiting: ${offScore} points (on: ${score})`);
   } finally {
-    await browser.close();
+    await browser?.close();
     await server.close();
   }
 });

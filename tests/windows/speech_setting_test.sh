@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The speech setting kept between runs on Windows, under Wine. First the setting's own cases
 # (speech_setting_check.cpp) in a scratch folder, as root also on a read-only file system. Then
-# the game, its voice recorded as in speech_test.sh: speech switched on, the game left and
+# the game, its voice recorded as in sapi_speech_test.sh: speech switched on, the game left and
 # started again: it speaks from the start, and off stays off; a damaged setting counts as
 # missing (off without a screen reader, on with one) and switching replaces it, while "off" keeps
 # a screen reader's user silent; in a read-only folder

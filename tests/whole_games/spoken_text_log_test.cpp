@@ -172,7 +172,7 @@ host::ScriptedOptions saying(const fs::path& records_dir = fs::temp_directory_pa
     return options;
 }
 
-class SpeechTest : public ::testing::Test {
+class SpokenTextLog : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
@@ -191,7 +191,7 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(SpeechTest, TopBandGameIsSaidAsPrinted) {
+TEST_F(SpokenTextLog, TopBandGameIsSaidAsPrinted) {
     const RecordedRun run = run_script(
         top_band_game() + "type Ana\nkey enter\nkey x\nkey x\nkey j\nkey x\n", saying(folder_));
     ASSERT_EQ(run.status, 0);
@@ -242,7 +242,7 @@ TEST_F(SpeechTest, TopBandGameIsSaidAsPrinted) {
     EXPECT_EQ(echoes[0].text + echoes[1].text + echoes[2].text, "Ana");
 }
 
-TEST_F(SpeechTest, QuestionOptionsAndVerdictsAreSaidInOrder) {
+TEST_F(SpokenTextLog, QuestionOptionsAndVerdictsAreSaidInOrder) {
     // Three right, three wrong, then other keys; a lower band, a new game with a question not
     // answered, and "j" on its title screen.
     const std::string game = plan_game(answer_counts(3, 3), saying(folder_));
@@ -284,7 +284,7 @@ TEST_F(SpeechTest, QuestionOptionsAndVerdictsAreSaidInOrder) {
     EXPECT_EQ(wrong, 3);
 }
 
-TEST_F(SpeechTest, OptionsLineOverTwoRowsIsOneLine) {
+TEST_F(SpokenTextLog, OptionsLineOverTwoRowsIsOneLine) {
     for (std::int64_t start = 786520; start < 786520 + 5000; ++start) {
         host::ScriptedOptions options = saying(folder_);
         options.start_tick = start;
@@ -303,7 +303,7 @@ TEST_F(SpeechTest, OptionsLineOverTwoRowsIsOneLine) {
     FAIL() << "no long options line drawn";
 }
 
-TEST_F(SpeechTest, NameLineIsSaidAsItEnds) {
+TEST_F(SpokenTextLog, NameLineIsSaidAsItEnds) {
     const std::string credits[] = {
         "                  Juego programado por Tolvasen",
         "         colaborador y asesor = Vost_",
@@ -367,7 +367,7 @@ TEST_F(SpeechTest, NameLineIsSaidAsItEnds) {
     }
 }
 
-TEST_F(SpeechTest, WithoutSayTheLogIsUnchanged) {
+TEST_F(SpokenTextLog, WithoutSayTheLogIsUnchanged) {
     const std::string script =
         top_band_game() + "type Ana\nkey enter\nkey x\nkey x\nkey c\nkey x\nkey 2\nkey j\n";
     host::ScriptedOptions quiet;
