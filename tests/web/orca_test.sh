@@ -129,6 +129,8 @@ start_browser() {
         ;;
     firefox)
         mkdir -p "$W/firefox"
+        # No first-run or new tab besides the game's: Firefox ESR 140 loaded a "New Tab" after
+        # the game's page, and Orca, going there, left its focus mode and took the game's keys.
         cat >"$W/firefox/user.js" <<'PREFS'
 user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("browser.startup.homepage_override.mstone", "ignore");
@@ -137,6 +139,13 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("browser.aboutwelcome.enabled", false);
 user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
 user_pref("media.autoplay.default", 0);
+user_pref("browser.newtab.preload", false);
+user_pref("browser.newtabpage.enabled", false);
+user_pref("browser.startup.firstrunSkipsHomepage", true);
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("startup.homepage_override_url", "");
+user_pref("datareporting.policy.firstRunURL", "");
 PREFS
         MOZ_ENABLE_WAYLAND=0 firefox-esr --no-remote --profile "$W/firefox" --width 1200 \
             --height 900 "$url" >"$W/firefox.out" 2>&1 &

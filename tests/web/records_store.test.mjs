@@ -167,7 +167,7 @@ for (const engine of engineNames) {
           assert.equal(await page.evaluate(() => zvPage.records.open()), 0);
           await page.evaluate(fault);
           await page.waitForFunction(() => document.documentElement.dataset.zvState === 'ended',
-            { timeout: 5000 });
+            { timeout: 30000 }); // over 5 s in Firefox on 2 busy cores
           const report = await page.evaluate(() => document.getElementById('error-report').textContent);
           assert.match(report, /^El juego se ha detenido por un fallo\.\nThe game stopped on a fault: /);
           assert.match(report, message);
