@@ -28,6 +28,10 @@ SANITIZER_ENV = (
 )
 
 
+# The cores of a stage that needs the test stages' cores to itself.
+MACHINE = 1 << 16
+
+
 @dataclass
 class Stage:
     name: str
@@ -68,7 +72,7 @@ def stages():
             scripts/build-windows | tee build/logs/windows.build.out
             """),
         Stage("web.test", needs=["native.tools", "web.build"], cores=3,
-              command="tests/web/run build/test"),
+              command="ZV_WEB_WITHOUT_ORCA=1 tests/web/run build/test"),
         Stage("windows.test", needs=["native.tools", "windows.build"], cores=2,
               command='tests/windows/run "$(tail -n 1 build/logs/windows.build.out)" build/test'),
         Stage("native.build", needs=["native.tools"], background=True, command="""
@@ -99,6 +103,10 @@ def stages():
         # Builds the Debian package, checks it with lintian, installs it system-wide with apt-get
         # (two clones take turns) and checks the installed files.
         Stage("package", background=True, command="scripts/check-package build/package"),
+        # Orca's games in Chromium and Firefox ESR, with no other test stage running: beside them
+        # on 2 or 4 cores Orca went deaf to Chromium's live region after the focus came back.
+        Stage("web.orca", needs=["native.tools", "web.build"], cores=MACHINE,
+              command="tests/web/run build/test orca_test.sh"),
     ]
 
 

@@ -162,7 +162,7 @@ class Choice(unittest.TestCase):
         return [stage.name for stage in stages.wanted(stages.stages(), list(args))]
 
     def test_a_group_brings_what_it_needs(self):
-        self.assertEqual(self.names("web"), ["native.tools", "web.build", "web.test"])
+        self.assertEqual(self.names("web"), ["native.tools", "web.build", "web.test", "web.orca"])
         self.assertEqual(self.names("fuzz.run"), ["fuzz.build", "fuzz.run"])
         self.assertEqual(self.names("native", "sanitize"),
                          ["native.tools", "native.build", "native.ctest", "sanitize.build",
