@@ -93,17 +93,8 @@ for m in re.finditer(r"Queueing message \|(.*?)\| with priority \d+\n", text, re
 PY
 }
 count() { said | wc -l; }
-# Waits until a message after the $1-th matches the extended regex $2; prints it.
-wait_said() {
-    local line
-    for _ in $(seq 600); do # a minute: a loaded machine starts the browser and Orca slowly
-        line=$(said | tail -n "+$(($1 + 1))" | grep -E -m1 -- "$2") && { echo "$line"; return; }
-        sleep 0.1
-    done
-    fail "$ENGINE: Orca did not say /$2/ after message $1: $(said | tail -n 8)"
-}
-
-# Like wait_said, for $3 tenths of a second at most; fails quietly.
+# Waits up to $3 tenths of a second until a message after the $1-th matches the extended regex
+# $2; prints it, or fails quietly.
 said_within() {
     local line
     for _ in $(seq "$3"); do
@@ -111,6 +102,11 @@ said_within() {
         sleep 0.1
     done
     return 1
+}
+# The same for a minute (a loaded machine starts the browser and Orca slowly), or the test fails.
+wait_said() {
+    said_within "$1" "$2" 600 ||
+        fail "$ENGINE: Orca did not say /$2/ after message $1: $(said | tail -n 8)"
 }
 
 # The focused window's keys, as from the keyboard (through the X server, which Orca hears).
