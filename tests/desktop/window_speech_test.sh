@@ -107,7 +107,7 @@ sleep 0.5
 [ "$(grep -c '"command"\|"speak"' "$log")" = "$lines" ] || fail "the game spoke while speech was off"
 keys_ending_game 0 j
 wait_game 3
-[ "$STATUS" = "0" ] || fail "status $STATUS"
+[ "$STATUS" = "0" ] || fail "status $STATUS: $(cat "$WORK/game.err")"
 [ ! -s "$WORK/game.err" ] || fail "unexpected messages: $(cat "$WORK/game.err")"
 
 # The server goes away while speech is on: the game's next text finds its socket closed, and
